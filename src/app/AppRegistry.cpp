@@ -1,0 +1,50 @@
+#include "AppRegistry.h"
+
+#include "AppSettings.h"
+#include "providers/AppStateNotifier.h"
+#include "EventBus.h"
+#include "Preferences.h"
+#include "StartupState.h"
+#include "database/SQLiteDbProvider.h"
+#include "service/ContentService.h"
+
+namespace {
+AppRegistry *current = nullptr;
+}
+
+AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings)
+    : m_settings(std::move(settings))
+    , m_preferences(std::make_unique<Preferences>())
+    , m_database(std::make_unique<SQLiteDbProvider>())
+    , m_contentService(std::make_unique<ContentService>(m_settings->serviceUrl()))
+    , m_eventBus(std::make_unique<EventBus>())
+    , m_startupState(std::make_unique<StartupState>(*m_preferences))
+{
+}
+
+// State objects go first: they may still use the services while they are torn down.
+AppRegistry::~AppRegistry()
+{
+    m_appStateNotifier.reset();
+    m_startupState.reset();
+    if (current == this)
+        current = nullptr;
+}
+
+AppRegistry *AppRegistry::instance() { return current; }
+void AppRegistry::setInstance(AppRegistry *registry) { current = registry; }
+
+AppSettings &AppRegistry::settings() { return *m_settings; }
+Preferences &AppRegistry::preferences() { return *m_preferences; }
+SQLiteDbProvider &AppRegistry::database() { return *m_database; }
+ContentService &AppRegistry::contentService() { return *m_contentService; }
+EventBus &AppRegistry::eventBus() { return *m_eventBus; }
+StartupState &AppRegistry::startupState() { return *m_startupState; }
+
+AppStateNotifier &AppRegistry::appStateNotifier()
+{
+    if (!m_appStateNotifier)
+        m_appStateNotifier =
+            std::make_unique<AppStateNotifier>(*m_preferences, *m_database, *m_contentService);
+    return *m_appStateNotifier;
+}

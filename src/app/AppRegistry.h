@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QJSEngine>
+#include <memory>
+
+class AppSettings;
+class AppStateNotifier;
+class ContentService;
+class EventBus;
+class Preferences;
+class SQLiteDbProvider;
+class StartupState;
+
+// The application-wide objects of one run. The services (settings, preferences, database,
+// content service, event bus) are made with the registry; the state objects are made on
+// their first lookup and then live as long as the registry. QML singletons hand out these
+// same instances. Tests build the objects they need directly instead.
+class AppRegistry
+{
+public:
+    explicit AppRegistry(std::unique_ptr<AppSettings> settings);
+    ~AppRegistry();
+
+    // The registry of the running program, used by the QML singletons.
+    static AppRegistry *instance();
+    static void setInstance(AppRegistry *registry);
+
+    AppSettings &settings();
+    Preferences &preferences();
+    SQLiteDbProvider &database();
+    ContentService &contentService();
+    EventBus &eventBus();
+    StartupState &startupState();
+
+    // Application-wide state objects, in their registration order.
+    AppStateNotifier &appStateNotifier();
+
+    // For QML_SINGLETON create(): the registry's instance, owned by C++.
+    template<class T>
+    static T *qmlInstance(T &(AppRegistry::*accessor)())
+    {
+        T *object = &(instance()->*accessor)();
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return object;
+    }
+
+private:
+    std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<SQLiteDbProvider> m_database;
+    std::unique_ptr<ContentService> m_contentService;
+    std::unique_ptr<EventBus> m_eventBus;
+    std::unique_ptr<StartupState> m_startupState;
+    std::unique_ptr<AppStateNotifier> m_appStateNotifier;
+};

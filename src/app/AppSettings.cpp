@@ -1,0 +1,31 @@
+#include "AppSettings.h"
+
+#include "AppRegistry.h"
+
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+AppSettings::AppSettings(const QString &commandLineUrl, const QString &environmentUrl, QObject *parent)
+    : QObject(parent)
+{
+    QString chosen = QStringLiteral(TONVELA_SERVICE_URL);
+    for (const QString &candidate : {environmentUrl, commandLineUrl})
+        if (!candidate.trimmed().isEmpty())
+            chosen = candidate.trimmed();
+    m_serviceUrl = QUrl(chosen, QUrl::StrictMode);
+    if (!m_serviceUrl.isValid() || (m_serviceUrl.scheme() != "http"_L1 && m_serviceUrl.scheme() != "https"_L1)
+        || m_serviceUrl.host().isEmpty())
+        throw std::invalid_argument(u"not an http(s) address: %1"_s.arg(chosen).toStdString());
+}
+
+AppSettings *AppSettings::create(QQmlEngine *, QJSEngine *)
+{
+    return AppRegistry::qmlInstance(&AppRegistry::settings);
+}
+
+QUrl AppSettings::termsUrl() const { return QUrl(QStringLiteral(TONVELA_TERMS_URL)); }
+QUrl AppSettings::storeUrl() const { return QUrl(QStringLiteral(TONVELA_STORE_URL)); }
+QString AppSettings::supportEmail() const { return QStringLiteral(TONVELA_SUPPORT_EMAIL); }
+QString AppSettings::googleClientId() const { return QStringLiteral(TONVELA_GOOGLE_CLIENT_ID); }
+QUrl AppSettings::signInRedirect() const { return QUrl(QStringLiteral(TONVELA_SIGNIN_REDIRECT)); }

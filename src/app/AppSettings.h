@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The deployment values given to the build. The service base address can be replaced at
+// run time by --service-url (first) or the TONVELA_SERVICE_URL environment variable.
+class AppSettings : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QUrl serviceUrl READ serviceUrl CONSTANT)
+    Q_PROPERTY(QUrl termsUrl READ termsUrl CONSTANT)
+    Q_PROPERTY(QUrl storeUrl READ storeUrl CONSTANT)
+    Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
+    Q_PROPERTY(QString googleClientId READ googleClientId CONSTANT)
+    Q_PROPERTY(QUrl signInRedirect READ signInRedirect CONSTANT)
+
+public:
+    // The values compiled in, with the service address taken from the first of
+    // `commandLineUrl`, `environmentUrl` and the build setting that is not empty.
+    // Raises std::invalid_argument when the chosen address is not an http(s) URL.
+    explicit AppSettings(const QString &commandLineUrl = {}, const QString &environmentUrl = {},
+                         QObject *parent = nullptr);
+    static AppSettings *create(QQmlEngine *, QJSEngine *);
+
+    QUrl serviceUrl() const { return m_serviceUrl; }
+    QUrl termsUrl() const;
+    QUrl storeUrl() const;
+    QString supportEmail() const;
+    QString googleClientId() const;
+    QUrl signInRedirect() const;
+
+private:
+    QUrl m_serviceUrl;
+};

@@ -1,0 +1,45 @@
+#include "StartupState.h"
+
+#include "AppRegistry.h"
+#include "Preferences.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcStartup, "tonvela.startup")
+
+StartupState::StartupState(Preferences &preferences, QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+{
+}
+
+StartupState *StartupState::create(QQmlEngine *, QJSEngine *)
+{
+    return AppRegistry::qmlInstance(&AppRegistry::startupState);
+}
+
+QCoro::Task<StartupState::FirstScreen> StartupState::getFirstScreen()
+{
+    if (m_decided)
+        co_return m_firstScreen;
+    QPointer<StartupState> self(this);
+    FirstScreen screen = OnboardingPage;
+    try {
+        const auto seen = co_await m_preferences.getBool(u"user_seen_onboarding_page"_s);
+        if (seen.value_or(false))
+            screen = HomePage;
+    } catch (const std::exception &error) {
+        qCWarning(lcStartup) << "reading the onboarding preference failed:" << error.what();
+    }
+    if (!self)
+        co_return screen;
+    if (!m_decided) {
+        m_firstScreen = screen;
+        m_decided = true;
+        emit changed();
+    }
+    co_return m_firstScreen;
+}

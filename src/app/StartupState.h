@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class Preferences;
+class QQmlEngine;
+class QJSEngine;
+
+// Decides which screen comes first: the onboarding pages until they have been finished once
+// ("user_seen_onboarding_page" stored as true), the home shell afterwards.
+class StartupState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool decided READ decided NOTIFY changed)
+    Q_PROPERTY(FirstScreen firstScreen READ firstScreen NOTIFY changed)
+
+public:
+    enum FirstScreen { OnboardingPage, HomePage };
+    Q_ENUM(FirstScreen)
+
+    explicit StartupState(Preferences &preferences, QObject *parent = nullptr);
+    static StartupState *create(QQmlEngine *, QJSEngine *);
+
+    // Reads the preference once and records the decision; later calls return it again.
+    QCoro::Task<FirstScreen> getFirstScreen();
+
+    bool decided() const { return m_decided; }
+    FirstScreen firstScreen() const { return m_firstScreen; }
+
+signals:
+    void changed();
+
+private:
+    Preferences &m_preferences;
+    bool m_decided = false;
+    FirstScreen m_firstScreen = OnboardingPage;
+};

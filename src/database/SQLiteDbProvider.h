@@ -1,0 +1,86 @@
+#pragma once
+
+#include "models/Downloads.h"
+#include "models/Media.h"
+#include "models/Playlists.h"
+#include "models/Userdata.h"
+#include "utils/SerialWorker.h"
+
+#include <QFuture>
+#include <QSqlDatabase>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+
+// The only path to the local database file. Every statement runs on one database thread,
+// one at a time, in the order the operations were called; so a caller may start a deletion
+// without waiting and rely on a query started after it to see its effect.
+// Failures arrive as DatabaseError (or FormatError for a row that does not map) through the
+// returned future; the operations that "do not wait" only log theirs.
+class SQLiteDbProvider
+{
+public:
+    static constexpr auto fileName = "tonvela_database.db";
+
+    // `path` defaults to AppDataLocation/databases/tonvela_database.db.
+    explicit SQLiteDbProvider(const QString &path = defaultPath());
+    ~SQLiteDbProvider();
+
+    static QString defaultPath();
+    QString path() const { return m_path; }
+
+    // Opens (creating the tables on a new file) if not yet open; completes when open.
+    QFuture<void> open();
+
+    // downloads
+    QFuture<void> addNewDownloadItem(const Downloads &download);
+    QFuture<QList<Downloads>> getAllDownloads();
+    QFuture<bool> isMediainDownloads(const Downloads &download);
+    QFuture<std::optional<Media>> getDownloadedmedia(const Media &media);
+    void deleteDownloadMedia(qint64 id);
+
+    // bookmarks
+    QFuture<void> bookmarkMedia(const Media &media);
+    QFuture<bool> isMediaBookmarked(const Media &media);
+    QFuture<QList<Media>> getAllMediaBookmarks();
+    void deleteBookmarkedMedia(qint64 id);
+
+    // playlists
+    QFuture<qint64> newPlaylist(const QString &title, const QString &type); // the new id
+    QFuture<void> newPlaylistwithID(qint64 id, const QString &title, const QString &type);
+    QFuture<bool> isPlaylistExist(qint64 id);
+    QFuture<QList<Playlists>> getAllPlaylists();
+    QFuture<QList<QVariantMap>> getAllPlaylistsMap(); // "playlistid", "type", "name"
+    void deletePlaylist(qint64 id);
+
+    // playlist items; a playlist's order is the order its rows were added
+    QFuture<void> addMediaToPlaylists(const Media &media, qint64 playlistId);
+    QFuture<bool> isMediaAddedToPlaylist(const Media &media, qint64 playlistId);
+    QFuture<QList<Media>> getAllPlaylistsMedia(qint64 playlistId);
+    QFuture<int> getPlaylistsMediaCount(qint64 playlistId);
+    QFuture<QString> getPlayListFirstMediaThumbnail(qint64 playlistId);
+    void removeMediaFromPlaylist(const Media &media, qint64 playlistId);
+    void deletePlaylistsMedia(qint64 playlistId);
+    QFuture<void> updateAllPlaylistMedia(const Media &media, const QString &url);
+    // "media", "playlistid", "itmhttp", "itmlink", "itmlyrics", "itmchord" per entry
+    QFuture<QList<QVariantMap>> getAllMediaPlaylistsFiles();
+
+    // the signed-in user (at most one row)
+    QFuture<void> insertUser(const Userdata &user);
+    QFuture<std::optional<Userdata>> getUserData();
+    QFuture<void> deleteUserData();
+
+private:
+    template<class Job>
+    auto run(Job job);
+    // For the deletions nobody waits for: ordered like the rest, failures only logged.
+    void runUnwaited(const char *what, std::function<void(QSqlDatabase &)> job);
+    QSqlDatabase database(); // on the database thread only: opens on first use
+
+    QString m_path;
+    QString m_connectionName;
+    bool m_open = false; // touched on the database thread only
+    SerialWorker m_worker;
+};

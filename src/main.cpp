@@ -1,0 +1,57 @@
+#include "app/AppRegistry.h"
+#include "app/AppSettings.h"
+#include "app/StartupState.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    // 1. The toolkit first: everything below needs it.
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(u"Tonvela"_s);
+    QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);
+    QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Backing tracks for singers, with chords and lyrics in any key."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption serviceUrl(u"service-url"_s, u"Base address of the content service."_s, u"URL"_s);
+    parser.addOption(serviceUrl);
+    parser.process(app);
+
+    std::unique_ptr<AppSettings> settings;
+    try {
+        settings = std::make_unique<AppSettings>(parser.value(serviceUrl), qEnvironmentVariable("TONVELA_SERVICE_URL"));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "tonvela: %s\n", error.what());
+        return 2;
+    }
+
+    // 2. (The download worker pool starts here.)
+    // 3. The window opens in portrait proportions (Main.qml).
+    // 4. The registry of application-wide objects; each state object is made on first lookup.
+    AppRegistry registry(std::move(settings));
+    AppRegistry::setInstance(&registry);
+
+    // 5. Decide the first screen; the start-up view waits for it.
+    registry.startupState().getFirstScreen();
+
+    // 6. The user interface.
+    QQuickStyle::setStyle(u"Material"_s);
+    QQmlApplicationEngine engine;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(u"qrc:/Tonvela/Main.qml"_s));
+    return app.exec();
+}

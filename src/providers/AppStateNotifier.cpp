@@ -1,0 +1,135 @@
+#include "AppStateNotifier.h"
+
+#include "app/AppRegistry.h"
+#include "app/Preferences.h"
+#include "database/SQLiteDbProvider.h"
+#include "service/ContentService.h"
+
+#include <QCoroFuture>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcAppState, "tonvela.appstate")
+
+namespace {
+const auto themePreference = u"theme_preference"_s;
+const QList<AppTheme::Theme> themes = {AppTheme::White, AppTheme::Dark};
+} // namespace
+
+AppStateNotifier::AppStateNotifier(Preferences &preferences, SQLiteDbProvider &database, ContentService &service,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_preferences(preferences)
+    , m_database(database)
+    , m_service(service)
+{
+    _loadAppSettings();
+    getUserData();
+}
+
+AppStateNotifier *AppStateNotifier::create(QQmlEngine *, QJSEngine *)
+{
+    return AppRegistry::qmlInstance(&AppRegistry::appStateNotifier);
+}
+
+AppTheme::Theme AppStateNotifier::themeData()
+{
+    if (!m_themeData)
+        m_themeData = AppTheme::White;
+    return *m_themeData;
+}
+
+QCoro::Task<> AppStateNotifier::_loadAppSettings()
+{
+    QPointer<AppStateNotifier> self(this);
+    std::optional<qint64> stored;
+    bool readFailed = false;
+    try {
+        stored = co_await m_preferences.getInt(themePreference);
+    } catch (const std::exception &error) {
+        readFailed = true;
+        qCWarning(lcAppState) << "reading the theme failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    if (!readFailed)
+        m_themeIndex = stored ? int(*stored) : 0;
+    // An index outside the theme list (a hand-edited file) falls back to the light theme.
+    if (m_themeIndex < 0 || m_themeIndex >= themes.size())
+        m_themeIndex = 0;
+    m_themeData = themes.at(m_themeIndex);
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<> AppStateNotifier::getUserData()
+{
+    QPointer<AppStateNotifier> self(this);
+    std::optional<Userdata> stored;
+    try {
+        stored = co_await m_database.getUserData();
+    } catch (const std::exception &error) {
+        qCWarning(lcAppState) << "reading the stored user failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    m_userdata = stored;
+    emit changed();
+}
+
+QCoro::Task<> AppStateNotifier::setTheme(AppTheme::Theme theme)
+{
+    QPointer<AppStateNotifier> self(this);
+    m_themeData = theme;
+    emit changed();
+    m_themeIndex = int(themes.indexOf(theme));
+    co_await m_preferences.setInt(themePreference, m_themeIndex);
+}
+
+QCoro::Task<> AppStateNotifier::setUserData(Userdata user)
+{
+    QPointer<AppStateNotifier> self(this);
+    co_await m_database.deleteUserData();
+    co_await m_database.insertUser(user);
+    if (!self)
+        co_return;
+    m_userdata = user;
+    emit changed();
+}
+
+QCoro::Task<> AppStateNotifier::unsetUserData()
+{
+    QPointer<AppStateNotifier> self(this);
+    co_await m_database.deleteUserData();
+    if (!self)
+        co_return;
+    m_userdata.reset();
+    emit changed();
+}
+
+QCoro::Task<> AppStateNotifier::setUserSeenOnboardingPage()
+{
+    co_await m_preferences.setBool(u"user_seen_onboarding_page"_s, true);
+}
+
+QCoro::Task<> AppStateNotifier::DeleteAccountServer()
+{
+    // The address is taken now: the local sign-out that follows must not change the request.
+    QJsonObject request;
+    request.insert(u"email"_s, m_userdata ? m_userdata->email : QString());
+    const QString endpoint = u"deleteaccount"_s;
+    try {
+        const QByteArray body = co_await m_service.send(endpoint, request);
+        qCInfo(lcAppState).noquote() << "deleteaccount answered:" << QString::fromUtf8(body.left(300));
+    } catch (const std::exception &error) {
+        qCWarning(lcAppState) << "deleteaccount failed:" << error.what();
+    }
+}
+
+QVariant AppStateNotifier::userdataValue() const
+{
+    return m_userdata ? QVariant::fromValue(*m_userdata) : QVariant();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/AppTheme.h"
+#include "models/Userdata.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class ContentService;
+class Preferences;
+class SQLiteDbProvider;
+class QQmlEngine;
+class QJSEngine;
+
+// The current theme and the signed-in user. Notifies (changed()) after each change.
+class AppStateNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariant userdata READ userdataValue NOTIFY changed)
+    Q_PROPERTY(AppTheme::Theme themeData READ themeData NOTIFY changed)
+    Q_PROPERTY(int themeIndex READ themeIndex NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+
+public:
+    // Starts reading the stored theme and the stored user, without waiting for either.
+    AppStateNotifier(Preferences &preferences, SQLiteDbProvider &database, ContentService &service,
+                     QObject *parent = nullptr);
+    static AppStateNotifier *create(QQmlEngine *, QJSEngine *);
+
+    const std::optional<Userdata> &userdata() const { return m_userdata; }
+    AppTheme::Theme themeData();
+    int themeIndex() const { return m_themeIndex; }
+    bool isLoading() const { return m_isLoading; }
+
+    QCoro::Task<> getUserData();
+    // Re-themes at once, then stores the choice.
+    QCoro::Task<> setTheme(AppTheme::Theme theme);
+    // Replaces the stored user, then makes it current. Database failures reach the caller
+    // and leave the current user as it was.
+    QCoro::Task<> setUserData(Userdata user);
+    QCoro::Task<> unsetUserData();
+    QCoro::Task<> setUserSeenOnboardingPage();
+    // Asks the service to delete the signed-in user's account; the outcome is only logged.
+    QCoro::Task<> DeleteAccountServer();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _loadAppSettings();
+    QVariant userdataValue() const;
+
+    Preferences &m_preferences;
+    SQLiteDbProvider &m_database;
+    ContentService &m_service;
+    std::optional<Userdata> m_userdata;
+    std::optional<AppTheme::Theme> m_themeData;
+    int m_themeIndex = 0;
+    bool m_isLoading = true;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ServiceError.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPromise>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
+
+struct Userdata;
+
+// The one place that speaks the content service's protocol. Every endpoint is
+// BASE/tonvela/NAME; a request is a POST whose body is {"data": request} (the categories
+// list is a GET without body); only HTTP 200 is success, except for the three backup
+// endpoints, where any 2xx is. No headers of our own and no retries; a request that makes no
+// progress for 30 seconds fails. Every failure is raised as ServiceError.
+class ContentService : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int stallTimeoutMs = 30'000;
+
+    explicit ContentService(const QUrl &baseUrl, QObject *parent = nullptr);
+
+    QUrl baseUrl() const { return m_baseUrl; }
+    QUrl endpointUrl(const QString &endpoint) const;
+
+    // Sends one request and returns the body of a successful reply. When `requester` is
+    // destroyed first, the request is aborted and the task fails.
+    QCoro::Task<QByteArray> send(QString endpoint, QJsonObject request = {}, QObject *requester = nullptr);
+
+    // The JSON object of a reply body.
+    static QJsonObject parseObject(const QByteArray &body);
+    // Account endpoints: refused only when "status" is "error".
+    static void errorTest(const QJsonObject &body);
+    // Comment endpoints: accepted only when "status" is "ok".
+    static void okTest(const QJsonObject &body);
+
+    // The records of the list under `key` of a catalogue body, decoded with `decodeArray`
+    // (for example Media::listFromJson). One bad item fails the whole list.
+    template<class DecodeArray>
+    static auto decodeList(const QByteArray &body, const QString &key, DecodeArray decodeArray)
+    {
+        const QJsonObject object = parseObject(body);
+        const QJsonValue list = object.value(key);
+        if (!list.isArray())
+            throw ServiceError(ServiceError::Kind::Format, QStringLiteral("\"%1\" is not a list").arg(key));
+        try {
+            return decodeArray(list.toArray());
+        } catch (const std::exception &error) {
+            throw ServiceError(ServiceError::Kind::Format, QString::fromUtf8(error.what()));
+        }
+    }
+
+    // The same, on a background worker, for replies large enough to stall the interface.
+    template<class DecodeArray>
+    static auto decodeListInBackground(QByteArray body, QString key, DecodeArray decodeArray)
+        -> QCoro::Task<decltype(decodeArray(QJsonArray()))>
+    {
+        using List = decltype(decodeArray(QJsonArray()));
+        co_return co_await QtConcurrent::run([body, key, decodeArray](QPromise<List> &promise) {
+            try {
+                promise.addResult(decodeList(body, key, decodeArray));
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+        });
+    }
+
+    // The "email" of requests that anonymous users may also send: the text "null" when
+    // nobody is signed in, never a JSON null.
+    static QString emailOrNull(const std::optional<Userdata> &user);
+
+private:
+    static bool isBackupEndpoint(const QString &endpoint);
+
+    QUrl m_baseUrl;
+    QNetworkAccessManager m_network;
+};

@@ -66,13 +66,21 @@ QString Preferences::defaultPath()
 
 QCoro::Task<> Preferences::ensureLoaded()
 {
-    if (m_values)
-        co_return;
-    if (!m_loading)
-        m_loading = m_io.run([path = m_path] { return load(path); });
-    const QJsonObject loaded = co_await *m_loading;
-    if (!m_values)
-        m_values = loaded;
+    if (!m_values) {
+        if (!m_loading)
+            m_loading = m_io.run([path = m_path] { return load(path); });
+        QFuture<QJsonObject> loading = *m_loading;
+        const QJsonObject loaded = co_await loading;
+        if (!m_values)
+            m_values = loaded;
+    }
+    // Changes made while the file was being read, in the order they were made.
+    for (const Change &change : std::exchange(m_pending, {})) {
+        if (change.type)
+            m_values->insert(change.key, QJsonObject{{QLatin1String(change.type), change.value}});
+        else
+            m_values->remove(change.key);
+    }
 }
 
 QCoro::Task<QJsonValue> Preferences::read(QString key, const char *type)
@@ -89,14 +97,13 @@ QCoro::Task<QJsonValue> Preferences::read(QString key, const char *type)
 
 QCoro::Task<> Preferences::write(QString key, const char *type, QJsonValue value)
 {
+    m_pending.append({key, type, value});
     co_await ensureLoaded();
-    if (type)
-        m_values->insert(key, QJsonObject{{QLatin1String(type), value}});
-    else
-        m_values->remove(key);
     // Snapshots are written in the order of the changes, so the file ends with the last one.
     const QByteArray content = QJsonDocument(*m_values).toJson(QJsonDocument::Indented);
-    co_await m_io.run([path = m_path, content] { save(path, content); });
+    // (kept in a variable: g++ 12 mishandles lambda temporaries inside co_await)
+    QFuture<void> saved = m_io.run([path = m_path, content] { save(path, content); });
+    co_await saved;
 }
 
 QCoro::Task<std::optional<bool>> Preferences::getBool(QString key)

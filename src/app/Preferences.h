@@ -45,7 +45,15 @@ private:
     QCoro::Task<> write(QString key, const char *type, QJsonValue value);
     QCoro::Task<> ensureLoaded();
 
+    struct Change
+    {
+        QString key;
+        const char *type; // nullptr: removal
+        QJsonValue value;
+    };
+
     QString m_path;
+    QList<Change> m_pending; // changes not yet applied to m_values
     std::optional<QJsonObject> m_values; // key -> {"<type>": value}; loaded on first use
     std::optional<QFuture<QJsonObject>> m_loading;
     SerialWorker m_io;

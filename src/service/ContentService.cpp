@@ -38,7 +38,7 @@ bool ContentService::isBackupEndpoint(const QString &endpoint)
 QCoro::Task<QByteArray> ContentService::send(QString endpoint, QJsonObject request, QObject *requester)
 {
     QNetworkRequest httpRequest(endpointUrl(endpoint));
-    httpRequest.setTransferTimeout(stallTimeoutMs);
+    httpRequest.setTransferTimeout(m_stallTimeout);
 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(nullptr, [](QNetworkReply *r) {
         r->deleteLater();

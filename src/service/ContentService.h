@@ -2,6 +2,7 @@
 
 #include "ServiceError.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
 #include <QJsonArray>
@@ -30,6 +31,8 @@ public:
     explicit ContentService(const QUrl &baseUrl, QObject *parent = nullptr);
 
     QUrl baseUrl() const { return m_baseUrl; }
+    // How long a request may make no progress before it fails (stallTimeoutMs unless set).
+    void setStallTimeout(int ms) { m_stallTimeout = ms; }
     QUrl endpointUrl(const QString &endpoint) const;
 
     // Sends one request and returns the body of a successful reply. When `requester` is
@@ -65,13 +68,15 @@ public:
         -> QCoro::Task<decltype(decodeArray(QJsonArray()))>
     {
         using List = decltype(decodeArray(QJsonArray()));
-        co_return co_await QtConcurrent::run([body, key, decodeArray](QPromise<List> &promise) {
+        // (kept in a variable: g++ 12 mishandles lambda temporaries inside co_await)
+        QFuture<List> decoded = QtConcurrent::run([body, key, decodeArray](QPromise<List> &promise) {
             try {
                 promise.addResult(decodeList(body, key, decodeArray));
             } catch (...) {
                 promise.setException(std::current_exception());
             }
         });
+        co_return co_await decoded;
     }
 
     // The "email" of requests that anonymous users may also send: the text "null" when
@@ -82,5 +87,6 @@ private:
     static bool isBackupEndpoint(const QString &endpoint);
 
     QUrl m_baseUrl;
+    int m_stallTimeout = stallTimeoutMs;
     QNetworkAccessManager m_network;
 };

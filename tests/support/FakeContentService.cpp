@@ -1,0 +1,65 @@
+#include "FakeContentService.h"
+
+#include <QJsonDocument>
+#include <httplib.h>
+
+QJsonObject FakeContentService::Request::envelope() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+FakeContentService::FakeContentService()
+    : m_server(std::make_unique<httplib::Server>())
+{
+    const auto handle = [this](const httplib::Request &request, httplib::Response &response) {
+        Reply reply{404, QByteArrayLiteral("{\"error\":\"not scripted\"}"), 0};
+        {
+            std::lock_guard lock(m_mutex);
+            const QString path = QString::fromStdString(request.path);
+            m_requests.append({QString::fromStdString(request.method), path,
+                               QByteArray::fromStdString(request.body)});
+            const QString endpoint = path.section(QLatin1Char('/'), 2);
+            if (path.startsWith(QLatin1String("/tonvela/")) && m_replies.contains(endpoint))
+                reply = m_replies.value(endpoint);
+        }
+        if (reply.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+        response.status = reply.status;
+        response.set_content(reply.body.toStdString(), "application/json");
+    };
+    m_server->Get(".*", handle);
+    m_server->Post(".*", handle);
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeContentService::~FakeContentService()
+{
+    m_server->stop();
+    m_thread.join();
+}
+
+QUrl FakeContentService::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+void FakeContentService::answer(const QString &endpoint, const Reply &reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_replies.insert(endpoint, reply);
+}
+
+QList<FakeContentService::Request> FakeContentService::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+FakeContentService::Request FakeContentService::lastRequest() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests.isEmpty() ? Request{} : m_requests.last();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+// A scripted content service: a real HTTP server on 127.0.0.1 (a free port) that records
+// every request and answers each endpoint from a script. Unscripted paths get 404.
+class FakeContentService
+{
+public:
+    struct Request
+    {
+        QString method;
+        QString path;
+        QByteArray body;
+        QJsonObject envelope() const; // the parsed body (empty when not a JSON object)
+        QJsonObject data() const { return envelope().value(QStringLiteral("data")).toObject(); }
+    };
+
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        int delayMs = 0; // wait this long before answering
+    };
+
+    FakeContentService();
+    ~FakeContentService();
+
+    QUrl baseUrl() const;
+    // Answers requests to /tonvela/<endpoint> with `reply` from now on.
+    void answer(const QString &endpoint, const Reply &reply);
+    void answer(const QString &endpoint, const QByteArray &body) { answer(endpoint, Reply{200, body, 0}); }
+
+    QList<Request> requests() const;
+    Request lastRequest() const;
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    QHash<QString, Reply> m_replies;
+    QList<Request> m_requests;
+};

@@ -43,13 +43,13 @@ QString timeTag(int centiseconds)
         .arg(centiseconds % 100, 2, 10, QLatin1Char('0'));
 }
 
-// A chord sheet: "[00:12.34]C   G   Am   F\n" per line; each transposition shifts the chords.
+// A chord sheet: "[00:12.34]C   G   Am\n" per line; each transposition shifts the chords.
 QString chordSheet(int item, int shift)
 {
     QString sheet;
     for (int line = 0; line < sheetLines; ++line) {
         sheet += timeTag(line * 437 + item % 97);
-        for (int chord = 0; chord < 4; ++chord) {
+        for (int chord = 0; chord < 3; ++chord) {
             if (chord > 0)
                 sheet += u"   "_s;
             sheet += QLatin1StringView(chordNames[size_t(item + line * 3 + chord + shift + 14) % chordNames.size()]);
@@ -121,7 +121,8 @@ QByteArray catalogueReply()
 
 struct Outcome
 {
-    qint64 nanoseconds = 0;
+    qint64 nanoseconds = 0; // the whole run, parse included
+    qint64 parseNanoseconds = 0;
     qsizetype items = 0;
 };
 
@@ -133,8 +134,9 @@ Outcome decodeRun(const QByteArray &reply)
     QElapsedTimer clock;
     clock.start();
     const QJsonDocument document = QJsonDocument::fromJson(reply);
+    const qint64 parsed = clock.nsecsElapsed();
     const QList<Media> records = Media::listFromJson(document.object().value("media"_L1).toArray());
-    const Outcome outcome{clock.nsecsElapsed(), records.size()};
+    const Outcome outcome{clock.nsecsElapsed(), parsed, records.size()};
     for (const Media &media : records)
         sink = sink + media.id + media.chord_plus_one.size();
     return outcome;
@@ -150,6 +152,7 @@ Outcome walkRun(const QByteArray &reply)
     QElapsedTimer clock;
     clock.start();
     const QJsonDocument document = QJsonDocument::fromJson(reply);
+    const qint64 parsed = clock.nsecsElapsed();
     const QJsonArray array = document.object().value("media"_L1).toArray();
     texts.reserve(array.size() * 40);
     for (const QJsonValue &item : array) {
@@ -173,7 +176,7 @@ Outcome walkRun(const QByteArray &reply)
         }
         ++items;
     }
-    const Outcome outcome{clock.nsecsElapsed(), items};
+    const Outcome outcome{clock.nsecsElapsed(), parsed, items};
     sink = sink + integers + qint64(numbers) + texts.size() + texts.constLast().size();
     return outcome;
 }
@@ -205,9 +208,13 @@ int main(int argc, char *argv[])
         }
         bestDecode = std::min(bestDecode, decoded.nanoseconds);
         bestWalk = std::min(bestWalk, walked.nanoseconds);
-        out << u"run %1: decode %2 ms, walk %3 ms\n"_s.arg(run + 1)
+        out << u"run %1: decode %2 ms (parse %3 + records %4), walk %5 ms (parse %6 + walk %7)\n"_s.arg(run + 1)
                    .arg(milliseconds(decoded.nanoseconds), 0, 'f', 1)
-                   .arg(milliseconds(walked.nanoseconds), 0, 'f', 1);
+                   .arg(milliseconds(decoded.parseNanoseconds), 0, 'f', 1)
+                   .arg(milliseconds(decoded.nanoseconds - decoded.parseNanoseconds), 0, 'f', 1)
+                   .arg(milliseconds(walked.nanoseconds), 0, 'f', 1)
+                   .arg(milliseconds(walked.parseNanoseconds), 0, 'f', 1)
+                   .arg(milliseconds(walked.nanoseconds - walked.parseNanoseconds), 0, 'f', 1);
         out.flush();
     }
 

@@ -55,11 +55,13 @@ QCoro::Task<QByteArray> ContentService::send(QString endpoint, QJsonObject reque
     co_await reply.get();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0) {
+    const bool success = isBackupEndpoint(endpoint) ? status >= 200 && status <= 299 : status == 200;
+    // A successful status line followed by an error means the body never arrived whole
+    // (stalled, aborted with its requester, connection lost): no answer either.
+    if (status == 0 || (success && reply->error() != QNetworkReply::NoError)) {
         qCWarning(lcService) << endpoint << "failed:" << reply->errorString();
         throw ServiceError(ServiceError::Kind::Transport, reply->errorString());
     }
-    const bool success = isBackupEndpoint(endpoint) ? status >= 200 && status <= 299 : status == 200;
     if (!success) {
         qCWarning(lcService) << endpoint << "answered HTTP" << status;
         throw ServiceError(ServiceError::Kind::Status, u"HTTP %1"_s.arg(status), status);

@@ -2,15 +2,16 @@
 #include "models/Userdata.h"
 #include "service/ContentService.h"
 #include "service/ServiceError.h"
+#include "support/AwaitTask.h"
 #include "support/FakeContentService.h"
 
-#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -39,33 +40,7 @@ struct Outcome
     }
 };
 
-template<class T>
-QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.value = co_await task;
-    } catch (const ServiceError &error) {
-        outcome.error = error;
-    } catch (const std::exception &error) {
-        outcome.otherException = QString::fromUtf8(error.what());
-    }
-    co_return outcome;
-}
-
-// Runs a task to its end. QCoro::waitFor never returns from a task that throws, so the task
-// is settled first; a watchdog turns a task that never ends into a failed run, not a hang.
-template<class T>
-Outcome<T> finish(QCoro::Task<T> task, int limitMs = 10'000)
-{
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { qFatal("a service task did not end in time"); });
-    watchdog.start(limitMs);
-    return QCoro::waitFor(settle(std::move(task)));
-}
-
-// Runs a synchronous call and reports how it ended, in the same shape.
+// Runs a synchronous call and reports how it ended.
 template<class Call>
 auto attempt(Call call) -> Outcome<decltype(call())>
 {
@@ -78,6 +53,18 @@ auto attempt(Call call) -> Outcome<decltype(call())>
         outcome.otherException = QString::fromUtf8(error.what());
     }
     return outcome;
+}
+
+// Runs a task to its end and reports how it ended. A watchdog turns a task that never ends
+// into a failed run instead of a hang.
+template<class T>
+Outcome<T> finish(QCoro::Task<T> task)
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { qFatal("a service task did not end within 5 s"); });
+    watchdog.start(5000);
+    return attempt([&] { return awaitTask(std::move(task)); });
 }
 
 QByteArray compact(const QJsonObject &object)
@@ -123,6 +110,33 @@ quint16 deadPort()
     server.close();
     return port;
 }
+
+// A peer that answers every request with "200 OK" and the first bytes of a body it promised
+// in full, then goes quiet: the status is known but the reply never completes.
+class HalfAnswer
+{
+public:
+    HalfAnswer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: 1000\r\n\r\n{\"media\":[");
+                });
+            }
+        });
+    }
+    QUrl baseUrl() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+};
 
 // Collects every message the program writes while it lives, with our own categories switched
 // on at every level (debug included, whatever the logging rules say).
@@ -185,7 +199,9 @@ private slots:
     void actionStatusTests_data();
     void actionStatusTests();
     void nothingListeningIsTransportFailure();
+    void stalledReplyFails_data();
     void stalledReplyFails();
+    void destroyedRequesterAbortsRequest_data();
     void destroyedRequesterAbortsRequest();
     void emailOrNull();
     void requestBodyIsNeverLogged_data();
@@ -444,16 +460,28 @@ void TestContentService::nothingListeningIsTransportFailure()
     }
 }
 
+// Where a reply stops: before its status line (the fake service waits 1.5 s before answering)
+// or after it (the status is 200 but the body never completes).
+void TestContentService::stalledReplyFails_data()
+{
+    QTest::addColumn<bool>("afterStatus");
+    QTest::newRow("no answer yet") << false;
+    QTest::newRow("body cut short") << true;
+}
+
 void TestContentService::stalledReplyFails()
 {
+    QFETCH(bool, afterStatus);
+
     FakeContentService fake;
     fake.answer(u"discover"_s, {200, QByteArray("{}"), 1500});
     fake.answer(u"fetch_categories"_s, {200, QByteArray("{}"), 100});
-    ContentService service(fake.baseUrl());
+    HalfAnswer half;
+    ContentService service(afterStatus ? half.baseUrl() : fake.baseUrl());
     service.setStallTimeout(300);
 
-    // A reply that is slow but inside the limit still arrives.
-    QVERIFY2(finish(service.send(u"fetch_categories"_s)).value, "a reply after 100 ms failed a 300 ms stall limit");
+    if (!afterStatus) // a reply that is slow but inside the limit still arrives
+        QVERIFY2(finish(service.send(u"fetch_categories"_s)).value, "a reply after 100 ms failed a 300 ms stall limit");
 
     QElapsedTimer clock;
     clock.start();
@@ -463,21 +491,29 @@ void TestContentService::stalledReplyFails()
     QVERIFY2(elapsed >= 250 && elapsed < 1400, qPrintable(u"failed after %1 ms"_s.arg(elapsed)));
 }
 
+void TestContentService::destroyedRequesterAbortsRequest_data()
+{
+    stalledReplyFails_data();
+}
+
 void TestContentService::destroyedRequesterAbortsRequest()
 {
+    QFETCH(bool, afterStatus);
+
     FakeContentService fake;
     fake.answer(u"discover"_s, {200, QByteArray("{}"), 1500});
-    ContentService service(fake.baseUrl());
+    HalfAnswer half;
+    ContentService service(afterStatus ? half.baseUrl() : fake.baseUrl());
 
     QPointer<QObject> requester = new QObject;
-    QTimer::singleShot(100, [requester] { delete requester.data(); });
+    QTimer::singleShot(200, [requester] { delete requester.data(); });
 
     QElapsedTimer clock;
     clock.start();
     const auto outcome = finish(service.send(u"discover"_s, {{u"version"_s, u"v2"_s}}, requester));
     const qint64 elapsed = clock.elapsed();
-    QVERIFY2(outcome.failedWith(ServiceError::Kind::Transport), qPrintable(outcome.describe()));
     QVERIFY(requester.isNull());
+    QVERIFY2(outcome.failedWith(ServiceError::Kind::Transport), qPrintable(outcome.describe()));
     QVERIFY2(elapsed < 1400, qPrintable(u"ended after %1 ms, not when its requester went away"_s.arg(elapsed)));
 }
 

@@ -1,0 +1,160 @@
+#include "app/MyColors.h"
+#include "models/FormatError.h"
+#include "service/ContentService.h"
+#include "support/FakeContentService.h"
+#include "utils/TimUtil.h"
+#include "utils/Utility.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestFormatting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stringForSeconds_data()
+    {
+        QTest::addColumn<QVariant>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QVariant() << u"00:00"_s;
+        QTest::newRow("zero") << QVariant(0.0) << u"00:00"_s;
+        QTest::newRow("5.9") << QVariant(5.9) << u"0:05"_s;
+        QTest::newRow("59.99") << QVariant(59.99) << u"0:59"_s;
+        QTest::newRow("65") << QVariant(65.0) << u"1:05"_s;
+        QTest::newRow("an hour") << QVariant(3600.0) << u"60:00"_s;
+    }
+
+    void stringForSeconds()
+    {
+        QFETCH(QVariant, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(TimUtil().formatSeconds(seconds), text);
+    }
+
+    void timeFormatter_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0LL << u"00:00:00"_s;
+        QTest::newRow("61 s") << 61000LL << u"00:01:01"_s;
+        QTest::newRow("1:02:03") << 3723000LL << u"01:02:03"_s;
+        QTest::newRow("just under an hour") << 3599999LL << u"00:59:59"_s;
+        QTest::newRow("61 hours") << 61LL * 3600000 << u"01:00:00"_s;
+    }
+
+    void timeFormatter()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, text);
+        QCOMPARE(TimUtil::timeFormatter(ms), text);
+    }
+
+    void timeAgoSinceDate_data()
+    {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("text");
+        const qint64 day = 86400;
+        QTest::newRow("800 days") << 800 * day << u"2 yrs"_s;
+        QTest::newRow("400 days") << 400 * day << u"1 yr"_s;
+        QTest::newRow("364 days") << 364 * day << u"1 month"_s;
+        QTest::newRow("30 days") << 30 * day << u"1 month"_s;
+        QTest::newRow("29 days") << 29 * day << u"4 wks"_s;
+        QTest::newRow("14 days") << 14 * day << u"2 wks"_s;
+        QTest::newRow("7 days") << 7 * day << u"1 wk"_s;
+        QTest::newRow("6 days") << 6 * day << u"6 days"_s;
+        QTest::newRow("1 day") << day << u"1 day"_s;
+        QTest::newRow("5 hours") << 5 * 3600LL << u"5 hrs"_s;
+        QTest::newRow("1 hour") << 3600LL << u"1 hr"_s;
+        QTest::newRow("2 minutes") << 120LL << u"2 mins"_s;
+        QTest::newRow("1 minute") << 60LL << u"1 min"_s;
+        QTest::newRow("3 seconds") << 3LL << u"3 scnds"_s;
+        QTest::newRow("2 seconds") << 2LL << u"Just now"_s;
+        QTest::newRow("in the future") << -100LL << u"Just now"_s;
+    }
+
+    void timeAgoSinceDate()
+    {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, text);
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(1765800000);
+        QCOMPARE(TimUtil::timeAgoSinceDate(now.toSecsSinceEpoch() - secondsAgo, now), text);
+    }
+
+    void base64_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("trimmed word") << u"  Olá mundo \n"_s << u"T2zDoSBtdW5kbw=="_s;
+        QTest::newRow("accents") << u"canção çãé"_s << u"Y2Fuw6fDo28gw6fDo8Op"_s;
+        QTest::newRow("empty") << u"   "_s << u""_s;
+    }
+
+    void base64()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(Utility::getBase64EncodedString(text), encoded);
+        QCOMPARE(Utility::getBase64DecodedString(u" "_s + encoded + u"\n"_s), text.trimmed());
+    }
+
+    void base64Refused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not the alphabet") << u"não!"_s;
+        QTest::newRow("url alphabet") << u"-_8="_s;
+        QTest::newRow("not UTF-8") << QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64());
+    }
+
+    void base64Refused()
+    {
+        QFETCH(QString, text);
+        QVERIFY_THROWS_EXCEPTION(FormatError, Utility::getBase64DecodedString(text));
+    }
+
+    void hexToColor()
+    {
+        QCOMPARE(MyColors::hexToColor(u"#ef4437"_s).rgba(), 0xFFEF4437u);
+        QCOMPARE(MyColors::hexToColor(u"#000000"_s).rgba(), 0xFF000000u);
+        QCOMPARE(MyColors::primary().rgba(), 0xFFEF4437u);
+        QVERIFY(!MyColors::hexToColor(u"ef4437"_s).isValid());
+        QVERIFY(!MyColors::hexToColor(u"#ef44zz"_s).isValid());
+    }
+
+    void mediaLists()
+    {
+        const auto item = [](qint64 id, const QString &type) {
+            Media media;
+            media.id = id;
+            media.mediaType = type;
+            return media;
+        };
+        const QList<Media> list = {item(1, u"audio"_s), item(2, u"video"_s), item(3, u"audio"_s)};
+        const auto ids = [](const QList<Media> &l) {
+            QList<qint64> out;
+            for (const Media &m : l)
+                out.append(m.id);
+            return out;
+        };
+        QCOMPARE(ids(Utility::extractMediaByType(list, u"audio"_s)), (QList<qint64>{1, 3}));
+        QCOMPARE(ids(Utility::extractMediaByType(list, u"Audio"_s)), QList<qint64>{});
+        QCOMPARE(ids(Utility::removeCurrentMediaFromList(list, item(2, {}))), (QList<qint64>{1, 3}));
+        QCOMPARE(list.size(), 3);
+    }
+
+    void processonserverForgetsOneEntry()
+    {
+        FakeContentService server;
+        server.answer(u"deletemediabackup"_s, {500, {}, 0}); // a failure is only logged
+        ContentService service(server.baseUrl());
+        const QJsonObject data{{u"email"_s, u"a@x.com"_s}, {u"type"_s, u"playlist"_s}, {u"itmid"_s, 4}};
+        Utility::processonserver(service, data);
+        QTRY_COMPARE(server.requests().size(), 1);
+        QCOMPARE(server.lastRequest().path, u"/tonvela/deletemediabackup"_s);
+        QCOMPARE(server.lastRequest().data(), data);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormatting)
+#include "tst_formatting.moc"

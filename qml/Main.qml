@@ -3,60 +3,71 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tonvela
 
-// The start-up view: a spinner while the first screen is decided, then the busy screen
-// until the stored theme has been read, then the first screen.
+// MyApp: the start-up view (a spinner while the first screen is decided), then the frame:
+// the busy screen until the stored theme has been read, then the first screen, with the
+// theme of AppStateNotifier and the navigator's stack of screens.
 ApplicationWindow {
     id: window
+    objectName: "mainWindow"
     width: 420
     height: 860
     visible: true
     title: "Tonvela"
 
-    Material.theme: AppStateNotifier.themeData === AppTheme.Dark ? Material.Dark : Material.Light
-    Material.primary: "#ef4437"
-    Material.accent: "#ef4437"
+    readonly property bool frameShown: StartupState.decided
+    readonly property bool loading: AppStateNotifier.isLoading
+
+    // Colours fade over 200 ms when the theme changes; open screens stay as they are.
+    property color animatedBackground: AppThemeData.pageBackground
+    property color animatedForeground: AppThemeData.foreground
+    Behavior on animatedBackground { ColorAnimation { duration: 200 } }
+    Behavior on animatedForeground { ColorAnimation { duration: 200 } }
+
+    Material.theme: AppThemeData.dark ? Material.Dark : Material.Light
+    Material.primary: MyColors.primary
+    Material.accent: MyColors.primary
+    Material.background: animatedBackground
+    Material.foreground: animatedForeground
+    color: animatedBackground
+
+    function showFirstScreen() {
+        if (!frameShown || loading || stack.depth > 0)
+            return
+        Navigator.stack = stack
+        Navigator.setRoot(StartupState.firstScreen === StartupState.HomePage ? "/home" : "OnboardingPage")
+    }
+
+    onFrameShownChanged: showFirstScreen()
+    onLoadingChanged: showFirstScreen()
+
+    Component.onCompleted: {
+        Navigator.stack = stack
+        Alerts.host = Overlay.overlay
+        Notices.host = Overlay.overlay
+        showFirstScreen()
+    }
 
     BusyIndicator {
         objectName: "startupIndicator"
         anchors.centerIn: parent
-        visible: !StartupState.decided
+        visible: !window.frameShown
         running: visible
     }
 
-    Column {
-        objectName: "busyScreen"
-        anchors.centerIn: parent
-        visible: StartupState.decided && AppStateNotifier.isLoading
-        spacing: 0
-        Item { width: 1; height: 10 }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Tonvela"
-            font.family: "serif"
-            font.bold: true
-            font.pixelSize: 30
-            color: "white"
-        }
-        Item { width: 1; height: 12 }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Processando ... Por favor aguarde..."
-            color: "#9e9e9e"
-        }
-        Item { width: 1; height: 50 }
-        BusyIndicator {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 40
-            height: 40
-            running: parent.visible
-        }
+    StackView {
+        id: stack
+        objectName: "navigatorStack"
+        anchors.fill: parent
+        visible: window.frameShown && !window.loading
     }
 
-    Label {
-        objectName: "firstScreen"
-        anchors.centerIn: parent
-        visible: StartupState.decided && !AppStateNotifier.isLoading
-        text: StartupState.firstScreen === StartupState.HomePage ? "Tonvela" : "Bem-vindo ao Tonvela"
-        font.pixelSize: 24
+    BusyScreen {
+        anchors.fill: parent
+        visible: window.frameShown && window.loading
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Back, "Esc"]
+        onActivated: Navigator.pop(undefined)
     }
 }

@@ -15,6 +15,8 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qttest qt6-qpa-plugins
   # demo content service
   libcpp-httplib-dev libsqlite3-dev libssl-dev
+  # icons by name, fonts
+  fonts-material-design-icons-iconfont fonts-dejavu-core fontconfig
   # headless runs and screenshots
   xvfb xauth
 )
@@ -25,3 +27,6 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
+
+# Work Sans, embedded by the build when present.
+bash "$(dirname "$0")/fetch-fonts.sh"

@@ -3,6 +3,9 @@
 #include "app/StartupState.h"
 
 #include <QCommandLineParser>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -46,9 +49,13 @@ int main(int argc, char *argv[])
     // 5. Decide the first screen; the start-up view waits for it.
     registry.startupState().getFirstScreen();
 
-    // 6. The user interface.
+    // 6. The user interface, in US English for the toolkit's own texts.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
+        QFontDatabase::addApplicationFont(fonts.next());
     QQuickStyle::setStyle(u"Material"_s);
     QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/"_s); // where the Tonvela module's qmldir is embedded
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -1,10 +1,12 @@
 #include "AppRegistry.h"
 
 #include "AppSettings.h"
+#include "AppThemeData.h"
 #include "providers/AppStateNotifier.h"
 #include "EventBus.h"
 #include "Preferences.h"
 #include "StartupState.h"
+#include "TextStyles.h"
 #include "database/SQLiteDbProvider.h"
 #include "service/ContentService.h"
 
@@ -25,6 +27,8 @@ AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings)
 // State objects go first: they may still use the services while they are torn down.
 AppRegistry::~AppRegistry()
 {
+    m_textStyles.reset();
+    m_appThemeData.reset();
     m_appStateNotifier.reset();
     m_startupState.reset();
     if (current == this)
@@ -47,4 +51,18 @@ AppStateNotifier &AppRegistry::appStateNotifier()
         m_appStateNotifier =
             std::make_unique<AppStateNotifier>(*m_preferences, *m_database, *m_contentService);
     return *m_appStateNotifier;
+}
+
+AppThemeData &AppRegistry::appThemeData()
+{
+    if (!m_appThemeData)
+        m_appThemeData = std::make_unique<AppThemeData>(appStateNotifier());
+    return *m_appThemeData;
+}
+
+TextStyles &AppRegistry::textStyles()
+{
+    if (!m_textStyles)
+        m_textStyles = std::make_unique<TextStyles>(appThemeData());
+    return *m_textStyles;
 }

@@ -4,6 +4,8 @@
 #include <memory>
 
 class AppSettings;
+class AppThemeData;
+class TextStyles;
 class AppStateNotifier;
 class ContentService;
 class EventBus;
@@ -34,6 +36,8 @@ public:
 
     // Application-wide state objects, in their registration order.
     AppStateNotifier &appStateNotifier();
+    AppThemeData &appThemeData(); // follows appStateNotifier()
+    TextStyles &textStyles();
 
     // For QML_SINGLETON create(): the registry's instance, owned by C++.
     template<class T>
@@ -52,4 +56,6 @@ private:
     std::unique_ptr<EventBus> m_eventBus;
     std::unique_ptr<StartupState> m_startupState;
     std::unique_ptr<AppStateNotifier> m_appStateNotifier;
+    std::unique_ptr<AppThemeData> m_appThemeData;
+    std::unique_ptr<TextStyles> m_textStyles;
 };

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import Tonvela
+
+// A Material alert: title, scrolling message, "Ok". A tap outside does not close it.
+Dialog {
+    id: dialog
+    objectName: "messageDialog"
+    property string message
+
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 80 : 320, 560)
+
+    header: Label {
+        objectName: "messageDialogTitle"
+        text: dialog.title
+        visible: text.length > 0
+        color: AppThemeData.dialogTitle
+        font.pixelSize: 22
+        wrapMode: Text.Wrap
+        padding: 24
+        bottomPadding: 0
+    }
+
+    contentItem: ScrollView {
+        implicitHeight: Math.min(messageText.implicitHeight, dialog.parent ? dialog.parent.height * 0.6 : 400)
+        clip: true
+        Label {
+            id: messageText
+            objectName: "messageDialogText"
+            width: dialog.availableWidth
+            text: dialog.message
+            wrapMode: Text.Wrap
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "messageDialogOk"
+            text: "Ok"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        }
+    }
+}

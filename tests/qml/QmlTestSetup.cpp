@@ -1,0 +1,99 @@
+// Runs the Qt Quick tests of one folder against a fresh program registry in a temporary
+// home folder. TONVELA_TEST_PREFERENCES, when set, is the preferences file the run starts with.
+#include "app/AppRegistry.h"
+#include "app/AppSettings.h"
+#include "app/Preferences.h"
+#include "app/StartupState.h"
+#include "support/AwaitTask.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
+
+using namespace Qt::Literals::StringLiterals;
+
+// What the QML tests need to look at or reset in the program's stores.
+class TestSupport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestSupport(AppRegistry &registry)
+        : m_registry(registry)
+    {
+    }
+
+    // The stored value of a preference as the file holds it, or undefined.
+    Q_INVOKABLE QVariant storedPreference(const QString &key) const
+    {
+        QFile file(m_registry.preferences().path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QJsonObject typed = QJsonDocument::fromJson(file.readAll()).object().value(key).toObject();
+        return typed.isEmpty() ? QVariant() : typed.begin().value().toVariant();
+    }
+
+    Q_INVOKABLE void removePreference(const QString &key) { awaitTask(m_registry.preferences().remove(key)); }
+
+private:
+    AppRegistry &m_registry;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QCoreApplication::setApplicationName(u"Tonvela"_s);
+        QQuickStyle::setStyle(u"Material"_s);
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        // A fresh program for each test file.
+        m_support.reset();
+        m_registry.reset();
+        m_home.reset(); // gives the environment back before the next home takes it
+        m_home = std::make_unique<TempHome>();
+        const QByteArray seeded = qgetenv("TONVELA_TEST_PREFERENCES");
+        if (!seeded.isEmpty()) {
+            const QString path = Preferences::defaultPath();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(seeded);
+        }
+        m_registry = std::make_unique<AppRegistry>(std::make_unique<AppSettings>(u"http://127.0.0.1:9"_s));
+        AppRegistry::setInstance(m_registry.get());
+        m_registry->startupState().getFirstScreen();
+        m_support = std::make_unique<TestSupport>(*m_registry);
+        engine->addImportPath(u"qrc:/"_s);
+        engine->rootContext()->setContextProperty(u"TestSupport"_s, m_support.get());
+    }
+
+    void cleanupTestCase()
+    {
+        m_support.reset();
+        m_registry.reset();
+        m_home.reset();
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<AppRegistry> m_registry;
+    std::unique_ptr<TestSupport> m_support;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tonvela_qml, Setup)
+#include "QmlTestSetup.moc"

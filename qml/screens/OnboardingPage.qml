@@ -102,6 +102,7 @@ Rectangle {
                             visible: pageItem.index === onboarding.items.length - 1
                             width: 200
                             text: "Criar Uma Conta"
+                            font.capitalization: Font.MixedCase
                             Material.background: "#f44336"
                             Material.foreground: "#ffffff"
                             onClicked: onboarding.leave("/OnboarderLoginScreen")

@@ -13,6 +13,8 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 80 : 320, 560)
 
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+
     header: Label {
         objectName: "messageDialogTitle"
         text: dialog.title
@@ -40,6 +42,7 @@ Dialog {
         Button {
             objectName: "messageDialogOk"
             text: "Ok"
+            font.capitalization: Font.MixedCase
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }

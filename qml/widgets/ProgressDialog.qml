@@ -14,6 +14,8 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 80 : 320, 560)
 
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+
     contentItem: RowLayout {
         spacing: 15
         BusyIndicator {

@@ -45,6 +45,8 @@ public:
     QCoro::Task<> setUserData(Userdata user);
     QCoro::Task<> unsetUserData();
     QCoro::Task<> setUserSeenOnboardingPage();
+    // From QML: re-themes at once and stores the choice in the background.
+    Q_INVOKABLE void selectTheme(AppTheme::Theme theme) { setTheme(theme); }
     // From QML: stores that the onboarding was seen, without waiting for the store.
     Q_INVOKABLE void markOnboardingSeen() { setUserSeenOnboardingPage(); }
     // Asks the service to delete the signed-in user's account; the outcome is only logged.

@@ -71,4 +71,20 @@ TestCase {
         verify(!Navigator.pop(undefined))
         compare(stack().depth, 1)
     }
+
+    function test_themeChangeKeepsTheOpenScreens() {
+        Navigator.push("/search")
+        tryCompare(stack(), "depth", 2)
+        const screen = stack().currentItem
+        AppStateNotifier.selectTheme(AppTheme.Dark)
+        verify(AppThemeData.dark)
+        wait(50)
+        verify(window.color !== Qt.color("#303030")) // still fading
+        tryCompare(window, "color", Qt.color("#303030"), 1000)
+        compare(stack().depth, 2)
+        compare(stack().currentItem, screen)
+        AppStateNotifier.selectTheme(AppTheme.White)
+        tryCompare(window, "color", Qt.color("#ffffff"), 1000)
+        tryVerify(() => TestSupport.storedPreference("theme_preference") === 0, 5000)
+    }
 }

@@ -13,8 +13,15 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qttest qt6-qpa-plugins
-  # demo content service
+  # demo content service (its videos are encoded with GStreamer's command-line tool)
   libcpp-httplib-dev libsqlite3-dev libssl-dev
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
+  # audio engine: playbin, WAV/HTTP (soup)/pitch (SoundTouch) plugins, PulseAudio and ALSA
+  # outputs (some also listed above; apt-get takes a name twice). Without a sound card the
+  # engine plays into a clocked fakesink: nothing more to install for headless runs.
+  libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-alsa
   # icons by name, fonts
   fonts-material-design-icons-iconfont fonts-dejavu-core fontconfig
   # headless runs and screenshots

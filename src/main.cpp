@@ -1,6 +1,7 @@
 #include "app/AppRegistry.h"
 #include "app/AppSettings.h"
 #include "app/StartupState.h"
+#include "audio/GstAudioEngine.h"
 
 #include <QCommandLineParser>
 #include <QDirIterator>
@@ -43,7 +44,7 @@ int main(int argc, char *argv[])
     // 2. (The download worker pool starts here.)
     // 3. The window opens in portrait proportions (Main.qml).
     // 4. The registry of application-wide objects; each state object is made on first lookup.
-    AppRegistry registry(std::move(settings));
+    AppRegistry registry(std::move(settings), [] { return std::make_unique<GstAudioEngine>(); });
     AppRegistry::setInstance(&registry);
 
     // 5. Decide the first screen; the start-up view waits for it.

@@ -32,7 +32,8 @@ QtObject {
 
     // Screens built so far, by name; the others open a labelled placeholder.
     readonly property var screens: ({
-        "OnboardingPage": "../screens/OnboardingPage.qml"
+        "OnboardingPage": "../screens/OnboardingPage.qml",
+        "PlayPage": "../audio_player/PlayPage.qml"
     })
 
     property var pending: [] // [{ item, resolve }] for the screens on the stack

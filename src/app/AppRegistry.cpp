@@ -6,6 +6,8 @@
 #include "EventBus.h"
 #include "Preferences.h"
 #include "StartupState.h"
+#include "audio/AudioEngine.h"
+#include "providers/AudioPlayerModel.h"
 #include "TextStyles.h"
 #include "database/SQLiteDbProvider.h"
 #include "service/ContentService.h"
@@ -14,13 +16,14 @@ namespace {
 AppRegistry *current = nullptr;
 }
 
-AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings)
+AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFactory audioEngine)
     : m_settings(std::move(settings))
     , m_preferences(std::make_unique<Preferences>())
     , m_database(std::make_unique<SQLiteDbProvider>())
     , m_contentService(std::make_unique<ContentService>(m_settings->serviceUrl()))
     , m_eventBus(std::make_unique<EventBus>())
     , m_startupState(std::make_unique<StartupState>(*m_preferences))
+    , m_audioEngineFactory(std::move(audioEngine))
 {
 }
 
@@ -28,6 +31,8 @@ AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings)
 AppRegistry::~AppRegistry()
 {
     m_textStyles.reset();
+    m_audioPlayerModel.reset();
+    m_audioEngine.reset();
     m_appThemeData.reset();
     m_appStateNotifier.reset();
     m_startupState.reset();
@@ -65,4 +70,13 @@ TextStyles &AppRegistry::textStyles()
     if (!m_textStyles)
         m_textStyles = std::make_unique<TextStyles>(appThemeData());
     return *m_textStyles;
+}
+
+AudioPlayerModel &AppRegistry::audioPlayerModel()
+{
+    if (!m_audioPlayerModel) {
+        m_audioEngine = m_audioEngineFactory();
+        m_audioPlayerModel = std::make_unique<AudioPlayerModel>(*m_audioEngine, *m_preferences);
+    }
+    return *m_audioPlayerModel;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QJSEngine>
+#include <functional>
 #include <memory>
 
 class AppSettings;
+class AudioEngine;
+class AudioPlayerModel;
 class AppThemeData;
 class TextStyles;
 class AppStateNotifier;
@@ -20,7 +23,10 @@ class StartupState;
 class AppRegistry
 {
 public:
-    explicit AppRegistry(std::unique_ptr<AppSettings> settings);
+    using AudioEngineFactory = std::function<std::unique_ptr<AudioEngine>()>;
+
+    // `audioEngine` makes the one audio engine when the audio player is first looked up.
+    explicit AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFactory audioEngine = {});
     ~AppRegistry();
 
     // The registry of the running program, used by the QML singletons.
@@ -36,6 +42,8 @@ public:
 
     // Application-wide state objects, in their registration order.
     AppStateNotifier &appStateNotifier();
+    AudioPlayerModel &audioPlayerModel();
+    AudioEngine *audioEngine() const { return m_audioEngine.get(); } // null until the player exists
     AppThemeData &appThemeData(); // follows appStateNotifier()
     TextStyles &textStyles();
 
@@ -56,6 +64,9 @@ private:
     std::unique_ptr<EventBus> m_eventBus;
     std::unique_ptr<StartupState> m_startupState;
     std::unique_ptr<AppStateNotifier> m_appStateNotifier;
+    AudioEngineFactory m_audioEngineFactory;
+    std::unique_ptr<AudioEngine> m_audioEngine;
+    std::unique_ptr<AudioPlayerModel> m_audioPlayerModel;
     std::unique_ptr<AppThemeData> m_appThemeData;
     std::unique_ptr<TextStyles> m_textStyles;
 };

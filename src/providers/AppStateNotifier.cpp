@@ -92,8 +92,9 @@ QCoro::Task<> AppStateNotifier::setTheme(AppTheme::Theme theme)
 QCoro::Task<> AppStateNotifier::setUserData(Userdata user)
 {
     QPointer<AppStateNotifier> self(this);
-    co_await m_database.deleteUserData();
-    co_await m_database.insertUser(user);
+    SQLiteDbProvider &database = m_database; // outlives this object; `this` may not survive the waits
+    co_await database.deleteUserData();
+    co_await database.insertUser(user);
     if (!self)
         co_return;
     m_userdata = user;

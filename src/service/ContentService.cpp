@@ -50,7 +50,10 @@ QCoro::Task<QByteArray> ContentService::send(QString endpoint, QJsonObject reque
         reply.reset(m_network.post(httpRequest, body));
     }
     if (requester)
-        connect(requester, &QObject::destroyed, reply.get(), &QNetworkReply::abort);
+        connect(requester, &QObject::destroyed, reply.get(), [r = reply.get()] {
+            if (r->isRunning())
+                r->abort();
+        });
 
     co_await reply.get();
 

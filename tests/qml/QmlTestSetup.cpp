@@ -4,11 +4,15 @@
 #include "app/AppSettings.h"
 #include "app/Preferences.h"
 #include "app/StartupState.h"
+#include "models/Media.h"
+#include "providers/AudioPlayerModel.h"
 #include "support/AwaitTask.h"
+#include "support/FakeAudioEngine.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -44,7 +48,26 @@ public:
 
     Q_INVOKABLE void removePreference(const QString &key) { awaitTask(m_registry.preferences().remove(key)); }
 
+    // Starts playing element `index` of a catalogue list given as JSON text.
+    Q_INVOKABLE void startPlaying(const QString &json, int index)
+    {
+        const QList<Media> queue = Media::listFromJson(QJsonDocument::fromJson(json.toUtf8()).array());
+        awaitTask(m_registry.audioPlayerModel().preparePlaylist(queue, queue.at(index), index));
+    }
+
+    // What the (fake) audio engine reports.
+    Q_INVOKABLE void engineReportsDuration(qint64 ms) { emit engine()->durationChanged(ms); }
+    Q_INVOKABLE void engineReportsPosition(qint64 ms) { emit engine()->positionChanged(ms); }
+    Q_INVOKABLE QString lastPlayed() { return engine()->lastPlayed(); }
+
 private:
+    FakeAudioEngine *engine()
+    {
+        auto &player = m_registry.audioPlayerModel();
+        Q_UNUSED(player);
+        return static_cast<FakeAudioEngine *>(m_registry.audioEngine());
+    }
+
     AppRegistry &m_registry;
 };
 
@@ -74,7 +97,8 @@ public slots:
             if (file.open(QIODevice::WriteOnly))
                 file.write(seeded);
         }
-        m_registry = std::make_unique<AppRegistry>(std::make_unique<AppSettings>(u"http://127.0.0.1:9"_s));
+        m_registry = std::make_unique<AppRegistry>(std::make_unique<AppSettings>(u"http://127.0.0.1:9"_s),
+                                                   [] { return std::make_unique<FakeAudioEngine>(); });
         AppRegistry::setInstance(m_registry.get());
         m_registry->startupState().getFirstScreen();
         m_support = std::make_unique<TestSupport>(*m_registry);

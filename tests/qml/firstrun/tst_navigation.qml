@@ -27,7 +27,7 @@ TestCase {
             { tag: "aboutapp with a slash", route: "/aboutapp", screen: "placeholder_HomePage" },
             { tag: "case counts", route: "/Login", screen: "placeholder_HomePage" },
             { tag: "login", route: "/login", screen: "placeholder_LoginScreen" },
-            { tag: "player", route: "/playerpage", screen: "placeholder_PlayPage" }
+            { tag: "register", route: "/register", screen: "placeholder_RegisterScreen" }
         ]
     }
 

@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls
+import Tonvela
+
+// The audio player page: the blurred cover behind the title, the chords and lyrics in time
+// (or the queue), the controls, the key chips and the player's action bar.
+Rectangle {
+    id: page
+    objectName: "playPage"
+    color: "#000000"
+
+    readonly property var media: AudioPlayerModel.currentMedia
+    readonly property bool hasMedia: media !== null && media !== undefined
+    property real positionMs: 0
+    property real lastMediaId: -1
+
+    MediaPlayerModel {
+        id: reactions
+    }
+
+    // Points the action bar at the item playing whenever another one starts, and leaves
+    // the page when nothing is loaded any more.
+    function followMedia() {
+        const current = AudioPlayerModel.currentMedia
+        if (current === null || current === undefined) {
+            if (page.StackView.view && page.StackView.view.currentItem === page)
+                Qt.callLater(() => Navigator.pop(undefined))
+            return
+        }
+        if (current.id !== lastMediaId) {
+            lastMediaId = current.id
+            positionMs = 0
+            reactions.showMedia(current)
+        }
+    }
+    onMediaChanged: followMedia()
+    Component.onCompleted: followMedia()
+
+    Connections {
+        target: AudioPlayerModel
+        function onPositionText(text) {
+            page.positionMs = parseInt(text.split("-")[0])
+        }
+        function onPlaybackFailed(message) {
+            Notices.show("Não foi possível tocar esta faixa")
+        }
+    }
+
+    Text {
+        anchors.centerIn: parent
+        visible: !page.hasMedia
+        text: "Limpando recursos"
+        color: "#ffffff"
+        font.pixelSize: 18
+        font.bold: true
+    }
+
+    // A tiny copy of the cover stretched over the page blurs it cheaply on any renderer.
+    Image {
+        anchors.fill: parent
+        visible: page.hasMedia
+        source: page.hasMedia && page.media.coverPhoto ? page.media.coverPhoto : ""
+        sourceSize: Qt.size(24, 24)
+        fillMode: Image.PreserveAspectCrop
+        smooth: true
+        asynchronous: true
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: page.hasMedia
+        color: Qt.rgba(0, 0, 0, 0.45)
+    }
+
+    Column {
+        id: body
+        anchors.fill: parent
+        visible: page.hasMedia
+
+        Item { width: 1; height: 15 }
+
+        Row {
+            width: parent.width
+            height: 40
+            MaterialIcon {
+                objectName: "playerBack"
+                width: 48
+                height: 40
+                name: "arrow_back"
+                size: 25
+                color: "#ffffff"
+                TapHandler { onTapped: Navigator.pop(undefined) }
+            }
+            MarqueeWidget {
+                objectName: "playerTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 64
+                text: page.hasMedia ? page.media.title : ""
+                color: "#ffffff"
+                font.pixelSize: 18
+            }
+        }
+
+        Item {
+            id: mainArea
+            width: parent.width
+            height: body.height - 15 - 40 - controls.height - chips.height - bar.height
+
+            SongListCarousel {
+                anchors.fill: parent
+                visible: AudioPlayerModel.showList
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 5
+                anchors.rightMargin: 5
+                anchors.bottomMargin: 15
+                visible: !AudioPlayerModel.showList
+                color: Qt.rgba(0, 0, 0, 0.87)
+
+                LyricView {
+                    objectName: "playerLyrics"
+                    anchors.fill: parent
+                    lines: AudioPlayerModel.lyricsModel
+                    positionMs: page.positionMs + AudioPlayerModel.lyricOffset * 1000
+                    fontSize: AudioPlayerModel.lyricFontSize
+                    lyricColor: AudioPlayerModel.lyricsColor
+                    chordColor: AudioPlayerModel.chordsColor
+                    alignment: AudioPlayerModel.lyricsAlignment
+                }
+            }
+        }
+
+        PlayerControls {
+            id: controls
+            width: parent.width
+            height: 105
+            onSettingsRequested: settings.open()
+        }
+
+        ListView {
+            id: chips
+            objectName: "pitchChips"
+            width: parent.width
+            height: count > 0 ? 50 : 0
+            visible: count > 0
+            orientation: ListView.Horizontal
+            spacing: 8
+            leftMargin: 8
+            rightMargin: 8
+            model: AudioPlayerModel.pitchChips
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                width: chipLabel.implicitWidth + 24
+                height: chipLabel.implicitHeight + 8
+                radius: height / 2
+                color: modelData.playing ? "#f44336" : "#212121"
+                Text {
+                    id: chipLabel
+                    anchors.centerIn: parent
+                    text: parent.modelData.label
+                    color: "#ffffff"
+                    font.pixelSize: 15
+                }
+                TapHandler { onTapped: AudioPlayerModel.selectChip(parent.index) }
+            }
+        }
+
+        AudioReactionsBar {
+            id: bar
+            width: parent.width
+            reactions: reactions
+        }
+    }
+
+    DisplaySettingsDialog {
+        id: settings
+    }
+}

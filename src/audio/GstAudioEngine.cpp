@@ -1,0 +1,436 @@
+#include "audio/GstAudioEngine.h"
+
+#include <QLoggingCategory>
+#include <gst/gst.h>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAudioEngine, "tonvela.audio")
+
+// What we answer when no device sink opens: samples are dropped at the pipeline clock's pace.
+constexpr char clockedDiscard[] = "fakesink sync=true";
+
+// playbin's GstPlayFlags (not in the public headers): audio, and volume applied in software.
+constexpr guint playFlagAudio = 0x02;
+constexpr guint playFlagSoftVolume = 0x10;
+
+constexpr int positionIntervalMs = 100;
+
+std::once_flag initOnce;
+QString chosenSink;
+
+// Asks autoaudiosink which device sink opens on this machine; empty when none does.
+QString probeDeviceSink()
+{
+    GstElement *probe = gst_element_factory_make("autoaudiosink", nullptr);
+    if (!probe)
+        return {};
+    QString found;
+    if (gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        GstIterator *children = gst_bin_iterate_elements(GST_BIN(probe));
+        GValue child = G_VALUE_INIT;
+        if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
+            GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child)));
+            if (factory)
+                found = QString::fromUtf8(GST_OBJECT_NAME(factory));
+            g_value_unset(&child);
+        }
+        gst_iterator_free(children);
+    }
+    gst_element_set_state(probe, GST_STATE_NULL);
+    gst_object_unref(probe);
+    // autoaudiosink's own stand-in when nothing opens is a fakesink; ours is named below.
+    return found == QLatin1String("fakesink") ? QString() : found;
+}
+
+GstElement *makeSink(const QString &description)
+{
+    GError *error = nullptr;
+    GstElement *sink = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (!sink) {
+        qCWarning(lcAudioEngine) << "audio output" << description << "unusable:"
+                                 << (error ? error->message : "unknown error") << "- discarding samples instead";
+        g_clear_error(&error);
+        sink = gst_parse_bin_from_description(clockedDiscard, TRUE, nullptr);
+    }
+    g_clear_error(&error);
+    return sink;
+}
+
+GstBusSyncReply onBusSync(GstBus *, GstMessage *message, gpointer engine)
+{
+    forwardBusMessage(static_cast<GstAudioEngine *>(engine), message);
+    return GST_BUS_DROP;
+}
+
+} // namespace
+
+void forwardBusMessage(GstAudioEngine *engine, GstMessage *message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_STATE_CHANGED:
+        if (GST_MESSAGE_SRC(message) != GST_OBJECT(engine->m_pipeline))
+            return; // the elements' own state changes are of no interest
+        break;
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_WARNING:
+    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_DURATION_CHANGED:
+    case GST_MESSAGE_ASYNC_DONE:
+    case GST_MESSAGE_BUFFERING:
+    case GST_MESSAGE_CLOCK_LOST:
+        break;
+    default:
+        return;
+    }
+    const quint64 generation = engine->m_generation.load();
+    std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
+    QMetaObject::invokeMethod(
+        engine,
+        [engine, held, generation] {
+            if (generation == engine->m_generation.load())
+                engine->handleMessage(held.get());
+        },
+        Qt::QueuedConnection);
+}
+
+void GstAudioEngine::initialize()
+{
+    std::call_once(initOnce, [] {
+        gst_init(nullptr, nullptr);
+        const QString requested = qEnvironmentVariable("TONVELA_AUDIO_SINK").trimmed();
+        if (!requested.isEmpty()) {
+            chosenSink = requested;
+            qCInfo(lcAudioEngine) << "audio output from TONVELA_AUDIO_SINK:" << chosenSink;
+            return;
+        }
+        chosenSink = probeDeviceSink();
+        if (chosenSink.isEmpty()) {
+            chosenSink = QString::fromLatin1(clockedDiscard);
+            qCInfo(lcAudioEngine) << "no audio device opens here; playing into" << chosenSink;
+        } else {
+            qCInfo(lcAudioEngine) << "audio output:" << chosenSink;
+        }
+    });
+}
+
+QString GstAudioEngine::defaultSinkDescription()
+{
+    initialize();
+    return chosenSink;
+}
+
+GstAudioEngine::GstAudioEngine(QObject *parent)
+    : GstAudioEngine(QString(), parent)
+{
+}
+
+GstAudioEngine::GstAudioEngine(const QString &sinkDescription, QObject *parent)
+    : AudioEngine(parent)
+{
+    initialize();
+    m_positionTimer.setInterval(positionIntervalMs);
+    connect(&m_positionTimer, &QTimer::timeout, this, &GstAudioEngine::reportPosition);
+
+    m_pipeline = gst_element_factory_make("playbin", nullptr);
+    if (!m_pipeline) {
+        qCCritical(lcAudioEngine) << "GStreamer's playbin is missing (gstreamer1.0-plugins-base); nothing will play";
+        return;
+    }
+    gst_object_ref_sink(m_pipeline);
+    g_object_set(m_pipeline, "flags", playFlagAudio | playFlagSoftVolume, nullptr);
+
+    // <filter slot> ! output. playbin converts and resamples before its audio sink already,
+    // so the slot receives audio in whatever format the element there asks for.
+    m_audioPath = gst_bin_new("audio-path");
+    m_filter = gst_element_factory_make("identity", "filter-slot");
+    m_output = makeSink(sinkDescription.isEmpty() ? chosenSink : sinkDescription);
+    gst_bin_add_many(GST_BIN(m_audioPath), m_filter, m_output, nullptr);
+    gst_element_link(m_filter, m_output);
+    GstPad *input = gst_element_get_static_pad(m_filter, "sink");
+    gst_element_add_pad(m_audioPath, gst_ghost_pad_new("sink", input));
+    gst_object_unref(input);
+    g_object_set(m_pipeline, "audio-sink", m_audioPath, nullptr);
+
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, onBusSync, this, nullptr);
+    gst_object_unref(bus);
+}
+
+GstAudioEngine::~GstAudioEngine()
+{
+    if (m_pendingFilter)
+        gst_object_unref(m_pendingFilter);
+    if (!m_pipeline)
+        return;
+    // NULL stops every streaming thread, so nothing posts once the handler is gone; queued
+    // messages still waiting for this object are discarded with it.
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(m_pipeline);
+}
+
+void GstAudioEngine::play(const QUrl &source)
+{
+    if (!m_pipeline) {
+        QMetaObject::invokeMethod(this, [this] { emit errorOccurred(tr("Audio playback is unavailable")); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    // READY drops the old source but keeps the output open, so the next start is quick.
+    gst_element_set_state(m_pipeline, GST_STATE_READY);
+    ++m_generation;
+    m_positionTimer.stop();
+    m_durationMs = -1;
+    m_pendingSeekSeconds = -1;
+    m_prerolled = false;
+    m_seeking = false;
+    m_buffering = false;
+    // Quietly, so that the new source reports Playing even when the old one was playing.
+    m_state = State::Stopped;
+    applyPendingFilter();
+
+    const QUrl url = source.scheme().isEmpty() && !source.path().isEmpty() ? QUrl::fromLocalFile(source.path()) : source;
+    g_object_set(m_pipeline, "uri", url.toEncoded().constData(), nullptr);
+    m_target = GST_STATE_PLAYING;
+    // A source that cannot even be opened fails here, and its error message arrives queued.
+    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    m_positionTimer.start();
+}
+
+void GstAudioEngine::pause()
+{
+    if (!m_pipeline || m_target == GST_STATE_NULL || m_state == State::Completed)
+        return;
+    m_target = GST_STATE_PAUSED;
+    m_positionTimer.stop();
+    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+}
+
+void GstAudioEngine::resume()
+{
+    if (!m_pipeline || m_target == GST_STATE_NULL || m_state == State::Completed)
+        return;
+    m_target = GST_STATE_PLAYING;
+    if (!m_buffering)
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    m_positionTimer.start();
+}
+
+void GstAudioEngine::seek(qint64 seconds)
+{
+    if (!m_pipeline || m_target == GST_STATE_NULL)
+        return;
+    seconds = std::max<qint64>(seconds, 0);
+    if (!m_prerolled) {
+        m_pendingSeekSeconds = seconds; // done once the source is ready (ASYNC_DONE)
+        return;
+    }
+    const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, seconds * GST_SECOND)) {
+        qCWarning(lcAudioEngine) << "seek to" << seconds << "s refused";
+        return;
+    }
+    m_seeking = true;
+    if (m_state == State::Completed && m_target == GST_STATE_PLAYING) {
+        // Seeking back from the end plays on from there.
+        setState(State::Playing);
+        m_positionTimer.start();
+    }
+}
+
+void GstAudioEngine::stop()
+{
+    if (!m_pipeline)
+        return;
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    ++m_generation;
+    m_target = GST_STATE_NULL;
+    m_positionTimer.stop();
+    m_durationMs = -1;
+    m_pendingSeekSeconds = -1;
+    m_prerolled = false;
+    m_seeking = false;
+    m_buffering = false;
+    setState(State::Stopped);
+}
+
+void GstAudioEngine::setAudioFilter(GstElement *filter)
+{
+    if (m_pendingFilter)
+        gst_object_unref(m_pendingFilter);
+    m_pendingFilter = filter ? GST_ELEMENT(gst_object_ref_sink(filter)) : nullptr;
+    m_filterPending = true;
+}
+
+void GstAudioEngine::applyPendingFilter()
+{
+    if (!m_filterPending || !m_pipeline)
+        return;
+    m_filterPending = false;
+    GstElement *next = nullptr;
+    if (m_pendingFilter) {
+        // The filter, then a converter back to what the output takes (pitch works in floats).
+        next = gst_bin_new("filter-slot");
+        GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
+        gst_bin_add_many(GST_BIN(next), m_pendingFilter, convert, nullptr);
+        gst_object_unref(m_pendingFilter); // the bin holds it now
+        if (!gst_element_link(m_pendingFilter, convert))
+            qCWarning(lcAudioEngine) << "audio filter" << GST_OBJECT_NAME(m_pendingFilter) << "has no audio output";
+        GstPad *in = gst_element_get_static_pad(m_pendingFilter, "sink");
+        GstPad *out = gst_element_get_static_pad(convert, "src");
+        gst_element_add_pad(next, gst_ghost_pad_new("sink", in));
+        gst_element_add_pad(next, gst_ghost_pad_new("src", out));
+        gst_object_unref(in);
+        gst_object_unref(out);
+        m_pendingFilter = nullptr;
+    } else {
+        next = gst_element_factory_make("identity", "filter-slot");
+    }
+
+    // Called in READY: no data flows, so the slot can be swapped without blocking pads.
+    gst_element_unlink(m_filter, m_output);
+    gst_element_set_state(m_filter, GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(m_audioPath), m_filter);
+    gst_bin_add(GST_BIN(m_audioPath), next);
+    GstPad *input = gst_element_get_static_pad(m_audioPath, "sink");
+    GstPad *slotInput = gst_element_get_static_pad(next, "sink");
+    gst_ghost_pad_set_target(GST_GHOST_PAD(input), slotInput);
+    gst_object_unref(slotInput);
+    gst_object_unref(input);
+    if (!gst_element_link(next, m_output))
+        qCWarning(lcAudioEngine) << "audio filter does not fit the audio path";
+    gst_element_sync_state_with_parent(next);
+    m_filter = next;
+}
+
+void GstAudioEngine::handleMessage(GstMessage *message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        GError *error = nullptr;
+        gchar *debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const QString text = QString::fromUtf8(error ? error->message : "unknown error");
+        qCWarning(lcAudioEngine) << "playback failed:" << text << (debug ? debug : "");
+        g_clear_error(&error);
+        g_free(debug);
+        fail(text);
+        break;
+    }
+    case GST_MESSAGE_WARNING: {
+        GError *warning = nullptr;
+        gst_message_parse_warning(message, &warning, nullptr);
+        qCWarning(lcAudioEngine) << "GStreamer:" << (warning ? warning->message : "warning");
+        g_clear_error(&warning);
+        break;
+    }
+    case GST_MESSAGE_EOS:
+        m_positionTimer.stop();
+        reportPosition();
+        setState(State::Completed);
+        break;
+    case GST_MESSAGE_STATE_CHANGED: {
+        GstState reached = GST_STATE_VOID_PENDING;
+        gst_message_parse_state_changed(message, nullptr, &reached, nullptr);
+        // Pauses of our own while loading or buffering are not the user's pause.
+        if (reached == GST_STATE_PLAYING && m_target == GST_STATE_PLAYING)
+            setState(State::Playing);
+        else if (reached == GST_STATE_PAUSED && m_target == GST_STATE_PAUSED && m_state != State::Completed)
+            setState(State::Paused);
+        if (reached >= GST_STATE_PAUSED && m_durationMs < 0)
+            reportDuration();
+        break;
+    }
+    case GST_MESSAGE_DURATION_CHANGED:
+        reportDuration();
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        m_prerolled = true;
+        reportDuration();
+        if (m_pendingSeekSeconds >= 0) {
+            const qint64 seconds = m_pendingSeekSeconds;
+            m_pendingSeekSeconds = -1;
+            seek(seconds);
+        } else if (m_seeking) {
+            m_seeking = false;
+            reportPosition(); // where the seek landed, also while paused
+        }
+        break;
+    case GST_MESSAGE_BUFFERING: {
+        gint percent = 100;
+        gst_message_parse_buffering(message, &percent);
+        if (m_target != GST_STATE_PLAYING)
+            break;
+        if (percent < 100 && !m_buffering) {
+            m_buffering = true;
+            gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        } else if (percent >= 100 && m_buffering) {
+            m_buffering = false;
+            gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        }
+        break;
+    }
+    case GST_MESSAGE_CLOCK_LOST:
+        if (m_target == GST_STATE_PLAYING) {
+            gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+            gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void GstAudioEngine::reportDuration()
+{
+    gint64 nanoseconds = 0;
+    if (!gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds) || nanoseconds <= 0)
+        return;
+    const qint64 milliseconds = nanoseconds / GST_MSECOND;
+    if (milliseconds == m_durationMs)
+        return;
+    m_durationMs = milliseconds;
+    emit durationChanged(milliseconds);
+}
+
+void GstAudioEngine::reportPosition()
+{
+    // Some sources only know their length once data flows.
+    if (m_durationMs < 0)
+        reportDuration();
+    if (m_pendingSeekSeconds >= 0)
+        return; // the position is about to jump
+    gint64 nanoseconds = 0;
+    if (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &nanoseconds) && nanoseconds >= 0)
+        emit positionChanged(nanoseconds / GST_MSECOND);
+}
+
+void GstAudioEngine::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void GstAudioEngine::fail(const QString &message)
+{
+    // NULL releases the source and the output; the next play() starts from scratch.
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    ++m_generation;
+    m_target = GST_STATE_NULL;
+    m_positionTimer.stop();
+    m_durationMs = -1;
+    m_pendingSeekSeconds = -1;
+    m_prerolled = false;
+    m_seeking = false;
+    m_buffering = false;
+    emit errorOccurred(message);
+    setState(State::Stopped);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "audio/AudioEngine.h"
+
+#include <QString>
+#include <QTimer>
+#include <atomic>
+
+// Declared as GStreamer declares them, so that this header does not pull in gst.h.
+typedef struct _GstElement GstElement;
+typedef struct _GstMessage GstMessage;
+
+// AudioEngine on GStreamer's playbin.
+//
+// Output. The audio path ends in the sink chosen once per process (see initialize()):
+//   - TONVELA_AUDIO_SINK, when set, is a gst-launch description of the output
+//     ("fakesink sync=true", "pulsesink device=..."), used as given;
+//   - otherwise autoaudiosink is asked which device sink opens here (PulseAudio/PipeWire,
+//     ALSA, ...) and that sink is used directly;
+//   - when none opens (a machine without a sound card: tests, CI, servers), a fakesink with
+//     sync=true, which throws the samples away at the pace of the pipeline clock, so a
+//     track still takes its real time, and positions, seeking and the end of stream behave
+//     as with a device.
+// A constructor argument overrides all of this for one engine.
+//
+// Audio path. playbin's audio sink is our own bin, "<filter slot> ! <output>"; playbin
+// converts and resamples before it. The slot holds a pass-through identity until
+// setAudioFilter() places an element there (SoundTouch's "pitch" for key and tempo changes),
+// followed by an audioconvert back to the output's formats. Video and subtitles are off.
+//
+// Threads. GStreamer posts bus messages from its own threads; a synchronous bus handler
+// forwards each message we use to this object with a queued call, so every message is
+// handled, and every signal emitted, on this object's thread, with whatever Qt event
+// dispatcher runs there. Messages from a source that play(), stop() or an error has left
+// behind are dropped. Position is read by a 100 ms timer while playing.
+class GstAudioEngine : public AudioEngine
+{
+    Q_OBJECT
+
+public:
+    explicit GstAudioEngine(QObject *parent = nullptr);
+    // sinkDescription: a gst-launch description of the output; empty means the default choice.
+    explicit GstAudioEngine(const QString &sinkDescription, QObject *parent = nullptr);
+    ~GstAudioEngine() override;
+
+    void play(const QUrl &source) override;
+    void pause() override;
+    void resume() override;
+    void seek(qint64 seconds) override;
+    void stop() override;
+
+    // Places `filter` (one element with an audio sink and source pad; the engine takes
+    // ownership) in the filter slot, or the pass-through again for nullptr. Takes effect at
+    // the next play(). Used by the key and tempo change; not reachable from the screens.
+    void setAudioFilter(GstElement *filter);
+
+    // Initialises GStreamer and chooses the default output, once per process; any later call
+    // returns at once. Safe on any thread: start-up may run it on a worker so that the first
+    // engine is not the one to pay for loading the plugin registry and probing the devices.
+    static void initialize();
+    // The output every engine built without a sink description uses (calls initialize()).
+    static QString defaultSinkDescription();
+
+private:
+    // Called by the bus handler on a GStreamer thread: queues `message` to this object.
+    friend void forwardBusMessage(GstAudioEngine *engine, GstMessage *message);
+    void handleMessage(GstMessage *message);
+    void reportDuration();
+    void reportPosition();
+    void applyPendingFilter();
+    void setState(State state);
+    void fail(const QString &message);
+
+    GstElement *m_pipeline = nullptr;
+    // playbin's audio sink: [filter slot] ! [output], both owned by the bin
+    GstElement *m_audioPath = nullptr;
+    GstElement *m_filter = nullptr;
+    GstElement *m_output = nullptr;
+    GstElement *m_pendingFilter = nullptr;
+    bool m_filterPending = false;
+
+    // Bumped whenever the loaded source is dropped; messages carry the value of their time.
+    std::atomic<quint64> m_generation{0};
+
+    int m_target = 0; // the GstState we want: NULL (nothing loaded), PAUSED or PLAYING
+    State m_state = State::Stopped;
+    qint64 m_durationMs = -1; // as last reported for the loaded source
+    qint64 m_pendingSeekSeconds = -1; // asked for before the source was ready to seek
+    bool m_prerolled = false;
+    bool m_seeking = false; // a flushing seek has not completed yet
+    bool m_buffering = false;
+    QTimer m_positionTimer;
+};

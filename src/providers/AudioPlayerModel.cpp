@@ -1,0 +1,506 @@
+#include "AudioPlayerModel.h"
+
+#include "app/AppRegistry.h"
+#include "app/MyColors.h"
+#include "app/Preferences.h"
+#include "audio/PaletteExtractor.h"
+#include "audio/PitchVariant.h"
+#include "models/Downloads.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcAudio, "tonvela.audio")
+
+namespace {
+const auto repeatKey = u"_isRepeatMode"_s;
+const auto autoPlayKey = u"set_auto_play_media"_s;
+
+// A preference read that treats a value of another type like a missing one.
+template<class T>
+QCoro::Task<std::optional<T>> readOrNothing(QCoro::Task<std::optional<T>> read)
+{
+    try {
+        co_return co_await std::move(read);
+    } catch (const std::exception &error) {
+        qCWarning(lcAudio) << "ignoring a stored setting:" << error.what();
+        co_return std::nullopt;
+    }
+}
+} // namespace
+
+AudioPlayerModel::AudioPlayerModel(AudioEngine &engine, Preferences &preferences, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_preferences(preferences)
+    , m_dominantColor(MyColors::primary())
+{
+    createFolderInAppDocDir();
+    initlyricsui();
+    getRepeatMode();
+    connect(&m_engine, &AudioEngine::durationChanged, this, &AudioPlayerModel::onDuration);
+    connect(&m_engine, &AudioEngine::positionChanged, this, &AudioPlayerModel::onPosition);
+    connect(&m_engine, &AudioEngine::stateChanged, this, &AudioPlayerModel::onState);
+    connect(&m_engine, &AudioEngine::errorOccurred, this, &AudioPlayerModel::onError);
+}
+
+AudioPlayerModel *AudioPlayerModel::create(QQmlEngine *, QJSEngine *)
+{
+    return AppRegistry::qmlInstance(&AppRegistry::audioPlayerModel);
+}
+
+// --- engine events
+
+void AudioPlayerModel::onDuration(qint64 ms)
+{
+    handleDuration(ms);
+}
+
+QCoro::Task<> AudioPlayerModel::handleDuration(qint64 ms)
+{
+    QPointer<AudioPlayerModel> self(this);
+    m_isLoading = false;
+    m_isPlaying = true;
+    m_durationSeconds = double(ms / 1000);
+    const auto autoPlay = co_await readOrNothing(m_preferences.getBool(autoPlayKey));
+    if (!self)
+        co_return;
+    // With auto-play off every item that starts is paused once, as soon as its length is known.
+    if (!autoPlay.value_or(true) && !m_durationSeen)
+        QTimer::singleShot(0, this, [this] { _pauseBackgroundAudio(); });
+    m_durationSeen = true;
+    m_curSongDurationMs = ms;
+    emit changed();
+}
+
+void AudioPlayerModel::onPosition(qint64 ms)
+{
+    if (!m_curSongDurationMs)
+        return; // nothing to combine it with before the first duration of the run
+    const qint64 seconds = ms / 1000;
+    sinkProgress(seconds * 1000);
+    m_positionSeconds = double(seconds);
+    emit audioProgress(m_positionSeconds);
+}
+
+void AudioPlayerModel::onState(AudioEngine::State state)
+{
+    switch (state) {
+    case AudioEngine::State::Playing:
+        m_isPlaying = true;
+        emit changed();
+        break;
+    case AudioEngine::State::Paused:
+        m_isPlaying = false;
+        emit changed();
+        break;
+    case AudioEngine::State::Completed:
+        handleCompleted();
+        break;
+    case AudioEngine::State::Stopped:
+        break;
+    }
+}
+
+QCoro::Task<> AudioPlayerModel::handleCompleted()
+{
+    if (m_isRepeatMode && m_currentMedia) {
+        const Media again = *m_currentMedia;
+        co_await startAudioPlayBack(again, m_currentQueueIndex);
+    } else {
+        co_await skipNext();
+    }
+}
+
+// An item that cannot be loaded must not leave the spinner turning: stop loading and say so.
+void AudioPlayerModel::onError(const QString &message)
+{
+    qCWarning(lcAudio) << "playback failed:" << message;
+    m_isLoading = false;
+    m_isPlaying = false;
+    emit changed();
+    emit playbackFailed(message);
+}
+
+void AudioPlayerModel::sinkProgress(qint64 positionMs)
+{
+    emit positionText(u"%1-%2"_s.arg(positionMs).arg(m_curSongDurationMs.value_or(0)));
+}
+
+// --- starting items
+
+QCoro::Task<> AudioPlayerModel::preparePlaylist(QList<Media> queue, Media item, int indexInQueue)
+{
+    m_queue = std::move(queue);
+    emit queueChanged();
+    startAudioPlayBack(std::move(item), indexInQueue);
+    co_return;
+}
+
+QCoro::Task<> AudioPlayerModel::startAudioPlayBack(Media item, int indexInQueue)
+{
+    QPointer<AudioPlayerModel> self(this);
+    if (m_currentMedia)
+        m_engine.pause();
+    m_streamLink = item.streamUrl;
+    m_currentLyrics = item.lyrics;
+    m_currentChords = item.chord;
+    m_currentQueueIndex = indexInQueue >= 0 && indexInQueue < m_queue.size() && m_queue[indexInQueue].id == item.id
+        ? indexInQueue
+        : -1;
+    if (isRemote(item)) {
+        co_await setPlayablePitch(item);
+        if (!self)
+            co_return;
+        co_await buildChipWidgets(item);
+        if (!self)
+            co_return;
+    } else {
+        m_pitchChips.clear();
+        emit changed();
+        emit chipsChanged();
+    }
+    playAudioNow(std::move(item));
+}
+
+QCoro::Task<> AudioPlayerModel::playAudioNow(Media item)
+{
+    if (m_currentMedia)
+        m_engine.pause();
+    const bool remote = isRemote(item);
+    const QString cover = item.coverPhoto;
+    m_currentMedia = std::move(item);
+    m_lyricsModel.setTexts(m_currentChords, m_currentLyrics);
+    emit changed();
+    m_currentIndex = m_currentQueueIndex >= 0 ? m_currentQueueIndex : 0;
+    m_isLoading = true;
+    m_isPlaying = false;
+    emit changed();
+    emit audioProgress(0.0);
+    extractDominantImageColor(cover);
+    m_durationSeen = false;
+    // Always from the start: a change of key restarts the item.
+    if (remote)
+        m_engine.play(QUrl(m_streamLink));
+    else
+        m_engine.play(QUrl::fromLocalFile(m_downloadFolder + u'/' + m_streamLink));
+    m_isPlaying = false;
+    co_return;
+}
+
+// --- queue
+
+QCoro::Task<> AudioPlayerModel::skipNext()
+{
+    const int n = int(m_queue.size());
+    if (n <= 1)
+        co_return;
+    const int i = m_currentIndex;
+    if (i + 1 < n) // no wrap-around forward
+        co_await startAudioPlayBack(m_queue[i + 1], i + 1);
+}
+
+void AudioPlayerModel::skipPrevious()
+{
+    const int n = int(m_queue.size());
+    if (n <= 1)
+        return;
+    const int target = m_currentIndex > 0 ? m_currentIndex - 1 : n - 1; // backward wraps
+    startAudioPlayBack(m_queue[target], target);
+}
+
+// --- transport
+
+QCoro::Task<> AudioPlayerModel::onPressed()
+{
+    if (m_isPlaying)
+        co_await _pauseBackgroundAudio();
+    else
+        co_await _resumeBackgroundAudio();
+}
+
+QCoro::Task<> AudioPlayerModel::_pauseBackgroundAudio()
+{
+    m_engine.pause();
+    m_isPlaying = false;
+    emit changed();
+    co_return;
+}
+
+QCoro::Task<> AudioPlayerModel::_resumeBackgroundAudio()
+{
+    m_engine.resume();
+    m_isPlaying = true;
+    emit changed();
+    co_return;
+}
+
+QCoro::Task<> AudioPlayerModel::_stopBackgroundAudio()
+{
+    m_engine.pause();
+    m_currentMedia.reset();
+    emit changed();
+    co_return;
+}
+
+QCoro::Task<> AudioPlayerModel::seekTo(double seconds)
+{
+    m_positionSeconds = seconds;
+    m_engine.seek(qint64(std::trunc(seconds)));
+    emit audioProgress(seconds);
+    co_return;
+}
+
+QCoro::Task<> AudioPlayerModel::changeRepeat()
+{
+    m_isRepeatMode = !m_isRepeatMode;
+    emit changed();
+    co_await m_preferences.setBool(repeatKey, m_isRepeatMode);
+}
+
+QCoro::Task<> AudioPlayerModel::getRepeatMode()
+{
+    QPointer<AudioPlayerModel> self(this);
+    const auto stored = co_await readOrNothing(m_preferences.getBool(repeatKey));
+    if (self && stored)
+        m_isRepeatMode = *stored;
+}
+
+void AudioPlayerModel::setShowList(bool value)
+{
+    m_showList = value;
+    emit changed();
+}
+
+// --- variants and chips
+
+QCoro::Task<> AudioPlayerModel::setPlayablePitch(Media item)
+{
+    QPointer<AudioPlayerModel> self(this);
+    m_pitchChips.clear();
+    const auto saved = co_await readOrNothing(m_preferences.getString(QString::number(item.id)));
+    if (!self)
+        co_return;
+    if (saved) {
+        for (const PitchVariant &variant : PitchVariant::all()) {
+            if (!(item.*variant.stream).isEmpty() && *saved == QLatin1String(variant.label)) {
+                m_streamLink = item.*variant.stream;
+                m_currentLyrics = item.*variant.lyrics;
+                m_currentChords = item.*variant.chord;
+            }
+        }
+    }
+    emit changed();
+}
+
+QCoro::Task<> AudioPlayerModel::buildChipWidgets(Media item)
+{
+    m_pitchChips.clear();
+    for (const PitchVariant &variant : PitchVariant::all())
+        if (!(item.*variant.stream).isEmpty())
+            m_pitchChips.append(
+                {QLatin1String(variant.label), item.*variant.stream, item.*variant.lyrics, item.*variant.chord});
+    if (m_pitchChips.size() == 1)
+        m_pitchChips.clear(); // only the item's own key: no row
+    emit changed();
+    emit chipsChanged();
+    co_return;
+}
+
+QCoro::Task<> AudioPlayerModel::tapChip(Chip chip)
+{
+    if (!m_currentMedia)
+        co_return;
+    const Media item = *m_currentMedia;
+    m_streamLink = chip.url;
+    m_currentLyrics = chip.lyrics;
+    m_currentChords = chip.chords;
+    emit changed();
+    emit chipsChanged();
+    playAudioNow(item);
+    storeLabel(item.id, chip.label);
+    if (isRemote(item))
+        co_await buildChipWidgets(item);
+}
+
+QCoro::Task<> AudioPlayerModel::storeLabel(qint64 id, QString label)
+{
+    try {
+        co_await m_preferences.setString(QString::number(id), label);
+    } catch (const std::exception &error) {
+        qCWarning(lcAudio) << "could not store the chosen key:" << error.what();
+    }
+}
+
+void AudioPlayerModel::selectChip(int index)
+{
+    if (index >= 0 && index < m_pitchChips.size())
+        tapChip(m_pitchChips[index]);
+}
+
+// --- lyric display settings
+
+QCoro::Task<> AudioPlayerModel::initlyricsui()
+{
+    QPointer<AudioPlayerModel> self(this);
+    Preferences &preferences = m_preferences; // outlives this object; `this` may not survive the waits
+    const auto font = co_await readOrNothing(preferences.getReal(u"lyricFont"_s));
+    const auto lyrics = co_await readOrNothing(preferences.getInt(u"getLyricsColors"_s));
+    const auto chords = co_await readOrNothing(preferences.getInt(u"getChordsColors"_s));
+    const auto alignment = co_await readOrNothing(preferences.getInt(u"getLyricsAlignment"_s));
+    if (!self)
+        co_return;
+    if (font)
+        m_lyricFontSize = *font;
+    if (lyrics)
+        m_lyricsColor = QColor::fromRgba(quint32(*lyrics));
+    if (chords)
+        m_chordsColor = QColor::fromRgba(quint32(*chords));
+    if (alignment)
+        m_lyricsAlignment = int(*alignment);
+    emit changed();
+}
+
+QCoro::Task<> AudioPlayerModel::setLyricsAlignment(int alignment)
+{
+    m_lyricsAlignment = alignment;
+    emit changed();
+    co_await m_preferences.setInt(u"getLyricsAlignment"_s, alignment);
+}
+
+QCoro::Task<> AudioPlayerModel::setLyricsFont(double size)
+{
+    m_lyricFontSize = size;
+    emit changed();
+    co_await m_preferences.setReal(u"lyricFont"_s, size);
+}
+
+QCoro::Task<> AudioPlayerModel::setLyricsColors(quint32 argb)
+{
+    m_lyricsColor = QColor::fromRgba(argb);
+    emit changed();
+    co_await m_preferences.setInt(u"getLyricsColors"_s, argb);
+}
+
+QCoro::Task<> AudioPlayerModel::setChordsColors(quint32 argb)
+{
+    m_chordsColor = QColor::fromRgba(argb);
+    emit changed();
+    co_await m_preferences.setInt(u"getChordsColors"_s, argb);
+}
+
+void AudioPlayerModel::additemsecs()
+{
+    if (m_lyricOffset < 40)
+        m_lyricOffset += 2;
+    emit changed();
+}
+
+void AudioPlayerModel::reitemsecs()
+{
+    if (m_lyricOffset >= -39)
+        m_lyricOffset -= 2;
+    emit changed();
+}
+
+// --- cover colour and media folder
+
+QCoro::Task<> AudioPlayerModel::extractDominantImageColor(QString url)
+{
+    QPointer<AudioPlayerModel> self(this);
+    if (url.isEmpty()) {
+        m_dominantColor = MyColors::primary();
+        emit changed();
+        co_return;
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network.get(QNetworkRequest(QUrl(url))),
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply.get();
+    if (!self)
+        co_return;
+    if (reply->error() != QNetworkReply::NoError) {
+        qCWarning(lcAudio) << "cover not loaded, keeping the colour:" << reply->errorString();
+        co_return;
+    }
+    const QByteArray bytes = reply->readAll();
+    QFuture<std::optional<QColor>> computing = QtConcurrent::run([bytes] {
+        const QImage image = QImage::fromData(bytes);
+        return image.isNull() ? std::optional<QColor>() : PaletteExtractor::dominantColor(image);
+    });
+    const std::optional<QColor> colour = co_await computing;
+    if (!self)
+        co_return;
+    m_dominantColor = colour.value_or(MyColors::primary());
+    emit changed();
+}
+
+QCoro::Task<> AudioPlayerModel::createFolderInAppDocDir()
+{
+    QPointer<AudioPlayerModel> self(this);
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u"/tonvela"_s;
+    QFuture<bool> made = QtConcurrent::run([path] { return QDir().mkpath(path); });
+    if (!co_await made)
+        qCWarning(lcAudio) << "cannot create the media folder" << path;
+    if (self)
+        m_downloadFolder = path;
+}
+
+// --- QML
+
+void AudioPlayerModel::play(const QVariantList &queue, int index)
+{
+    QList<Media> items;
+    for (const QVariant &entry : queue)
+        items.append(entry.value<Media>());
+    if (index < 0 || index >= items.size())
+        return;
+    const Media item = items[index];
+    preparePlaylist(std::move(items), item, index);
+}
+
+QVariant AudioPlayerModel::currentDownloadRecord() const
+{
+    if (!m_currentMedia)
+        return {};
+    return QVariant::fromValue(Downloads::mapCurrentDownloadMedia(*m_currentMedia, m_streamLink, m_currentLyrics,
+                                                                  m_currentChords, std::nullopt));
+}
+
+QVariant AudioPlayerModel::currentPlaylistCopy() const
+{
+    if (!m_currentMedia)
+        return {};
+    return QVariant::fromValue(
+        Media::mapCurrentPlaylistMedia(*m_currentMedia, m_streamLink, m_currentLyrics, m_currentChords));
+}
+
+QVariant AudioPlayerModel::currentMediaValue() const
+{
+    return m_currentMedia ? QVariant::fromValue(*m_currentMedia) : QVariant();
+}
+
+QVariantList AudioPlayerModel::queueValue() const
+{
+    QVariantList out;
+    for (const Media &item : m_queue)
+        out.append(QVariant::fromValue(item));
+    return out;
+}
+
+QVariantList AudioPlayerModel::pitchChipsValue() const
+{
+    QVariantList out;
+    for (const Chip &chip : m_pitchChips)
+        out.append(QVariantMap{{u"label"_s, chip.label}, {u"url"_s, chip.url}, {u"playing"_s, chip.url == m_streamLink}});
+    return out;
+}

@@ -1,0 +1,317 @@
+#include "app/Preferences.h"
+#include "providers/AudioPlayerModel.h"
+#include "support/AwaitTask.h"
+#include "support/FakeAudioEngine.h"
+#include "support/TempHome.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Media item(qint64 id, const QStringList &variants = {u"0"_s})
+{
+    Media media;
+    media.id = id;
+    media.title = u"Item %1"_s.arg(id);
+    media.http = true;
+    media.mediaType = u"audio"_s;
+    for (const QString &label : variants) {
+        const QString url = u"http://h/%1/%2.wav"_s.arg(id).arg(label);
+        const QString chord = u"[00:01.00]C %1"_s.arg(label);
+        if (label == u"0") {
+            media.streamUrl = url;
+            media.chord = chord;
+        } else if (label == u"+1") {
+            media.stream_url_plus_one = url;
+            media.chord_plus_one = chord;
+        } else if (label == u"+2") {
+            media.stream_url_plus_two = url;
+            media.chord_plus_two = chord;
+        } else if (label == u"-4") {
+            media.stream_url_minus_four = url;
+            media.chord_minus_four = chord;
+        }
+    }
+    return media;
+}
+
+QList<Media> queueOf(int count)
+{
+    QList<Media> queue;
+    for (int i = 1; i <= count; ++i)
+        queue.append(item(i));
+    return queue;
+}
+
+QStringList labels(const AudioPlayerModel &model)
+{
+    QStringList out;
+    for (const auto &chip : model.pitchChips())
+        out.append(chip.label);
+    return out;
+}
+
+// A player over a fake engine, with its preferences in a temporary home.
+struct Fixture
+{
+    TempHome home;
+    FakeAudioEngine engine;
+    Preferences preferences{home.path() + u"/preferences.json"_s};
+    std::unique_ptr<AudioPlayerModel> model;
+
+    Fixture() { model = std::make_unique<AudioPlayerModel>(engine, preferences); }
+    // Lets the reads and writes still under way finish while the stores exist.
+    ~Fixture()
+    {
+        model.reset();
+        QTest::qWait(50);
+    }
+
+    // Starts element `index` of `queue` and lets the engine report its length.
+    void start(const QList<Media> &queue, int index, qint64 durationMs = 215432)
+    {
+        awaitTask(model->preparePlaylist(queue, queue[index], index));
+        QTRY_VERIFY(model->isLoading());
+        emit engine.durationChanged(durationMs);
+        QTRY_VERIFY(!model->isLoading());
+    }
+
+    qint64 currentId() const { return model->currentMedia() ? model->currentMedia()->id : -1; }
+};
+
+} // namespace
+
+class TestAudioPlayerModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void queueNavigation_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<qint64>("expected"); // id current afterwards
+        QTest::newRow("next in the middle") << 3 << 1 << u"next"_s << 3LL;
+        QTest::newRow("next at the end stays") << 3 << 2 << u"next"_s << 3LL;
+        QTest::newRow("previous in the middle") << 3 << 1 << u"previous"_s << 1LL;
+        QTest::newRow("previous at the start wraps") << 3 << 0 << u"previous"_s << 3LL;
+        QTest::newRow("single item: next") << 1 << 0 << u"next"_s << 1LL;
+        QTest::newRow("single item: previous") << 1 << 0 << u"previous"_s << 1LL;
+        QTest::newRow("completion moves on") << 3 << 0 << u"complete"_s << 2LL;
+        QTest::newRow("completion at the end stops") << 3 << 2 << u"complete"_s << 3LL;
+    }
+
+    void queueNavigation()
+    {
+        QFETCH(int, size);
+        QFETCH(int, start);
+        QFETCH(QString, action);
+        QFETCH(qint64, expected);
+        Fixture f;
+        f.start(queueOf(size), start);
+        const int plays = int(f.engine.calls.filter(u"play "_s).size());
+        if (action == u"next")
+            awaitTask(f.model->skipNext());
+        else if (action == u"previous")
+            f.model->skipPrevious();
+        else
+            emit f.engine.stateChanged(AudioEngine::State::Completed);
+        QTRY_COMPARE(f.currentId(), expected);
+        const bool moved = expected != start + 1;
+        QTRY_COMPARE(f.engine.calls.filter(u"play "_s).size(), plays + (moved ? 1 : 0));
+    }
+
+    void repeatReplaysTheSameItem()
+    {
+        Fixture f;
+        f.start(queueOf(1), 0);
+        awaitTask(f.model->changeRepeat());
+        QVERIFY(f.model->isRepeatMode());
+        emit f.engine.stateChanged(AudioEngine::State::Completed);
+        QTRY_COMPARE(f.engine.calls.filter(u"play "_s).size(), 2);
+        QCOMPARE(f.currentId(), 1);
+        // the choice is kept for the next run
+        Preferences reread(f.preferences.path());
+        AudioPlayerModel later(f.engine, reread);
+        QTRY_VERIFY(later.isRepeatMode());
+    }
+
+    void copyOfAnItemStartsAtPositionZero()
+    {
+        Fixture f;
+        const QList<Media> queue = queueOf(3);
+        awaitTask(f.model->preparePlaylist(queue, queue[2])); // not said to be an element
+        QTRY_COMPARE(f.currentId(), 3);
+        QCOMPARE(f.model->currentIndex(), 0);
+        awaitTask(f.model->skipNext());
+        QTRY_COMPARE(f.currentId(), 2);
+    }
+
+    void autoPlayOffPausesEveryStartOnce()
+    {
+        Fixture f;
+        awaitTask(f.preferences.setBool(u"set_auto_play_media"_s, false));
+        f.start(queueOf(2), 0);
+        QTRY_VERIFY(f.engine.calls.contains(u"pause"_s));
+        QTRY_VERIFY(!f.model->isPlaying());
+        const auto pauses = f.engine.calls.count(u"pause"_s);
+        emit f.engine.durationChanged(215432); // a later report of the same item
+        QTest::qWait(20);
+        QCOMPARE(f.engine.calls.count(u"pause"_s), pauses);
+        awaitTask(f.model->skipNext()); // the next item pauses again once its length is known
+        emit f.engine.durationChanged(1000);
+        QTRY_VERIFY(f.engine.calls.count(u"pause"_s) > pauses + 1);
+    }
+
+    void autoPlayAbsentPlaysOn()
+    {
+        Fixture f;
+        f.start(queueOf(1), 0);
+        QTest::qWait(20);
+        QVERIFY(!f.engine.calls.contains(u"pause"_s));
+        QVERIFY(f.model->isPlaying());
+    }
+
+    void savedVariant_data()
+    {
+        QTest::addColumn<QStringList>("variants");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("plays");
+        QTest::addColumn<QStringList>("chips");
+        const QStringList all = {u"-4"_s, u"0"_s, u"+1"_s, u"+2"_s};
+        QTest::newRow("saved +2") << all << u"+2"_s << u"+2"_s << all;
+        QTest::newRow("nothing saved") << all << QString() << u"0"_s << all;
+        QTest::newRow("saved variant gone") << QStringList{u"0"_s, u"+1"_s} << u"+2"_s << u"0"_s
+                                            << QStringList{u"0"_s, u"+1"_s};
+        QTest::newRow("only the base: no chips") << QStringList{u"0"_s} << u"+1"_s << u"0"_s << QStringList{};
+    }
+
+    void savedVariant()
+    {
+        QFETCH(QStringList, variants);
+        QFETCH(QString, saved);
+        QFETCH(QString, plays);
+        QFETCH(QStringList, chips);
+        Fixture f;
+        if (!saved.isNull())
+            awaitTask(f.preferences.setString(u"7"_s, saved));
+        const QList<Media> queue{item(7, variants)};
+        f.start(queue, 0);
+        QCOMPARE(f.engine.lastPlayed(), u"http://h/7/%1.wav"_s.arg(plays));
+        QCOMPARE(f.model->currentChords(), u"[00:01.00]C %1"_s.arg(plays));
+        QCOMPARE(f.model->lyricsModel()->count(), 1); // the lines of the chords playing
+        QCOMPARE(f.model->lyricsModel()->line(0).chord, u"C %1"_s.arg(plays));
+        QCOMPARE(labels(*f.model), chips);
+    }
+
+    void tappingAChipRestartsInThatKeyAndSavesIt()
+    {
+        Fixture f;
+        const QList<Media> queue{item(7, {u"0"_s, u"+1"_s, u"+2"_s})};
+        f.start(queue, 0);
+        emit f.engine.positionChanged(30000);
+        const int plays = int(f.engine.calls.filter(u"play "_s).size());
+        f.model->selectChip(2); // "+2"
+        QTRY_COMPARE(f.engine.lastPlayed(), u"http://h/7/+2.wav"_s);
+        QCOMPARE(f.engine.calls.filter(u"play "_s).size(), plays + 1);
+        QCOMPARE(f.model->streamLink(), u"http://h/7/+2.wav"_s);
+        QCOMPARE(f.model->currentChords(), u"[00:01.00]C +2"_s);
+        QVERIFY(f.model->isLoading());
+        QTRY_COMPARE(awaitTask(f.preferences.getString(u"7"_s)), std::optional(u"+2"_s));
+        const QVariantList chips = f.model->property("pitchChips").toList();
+        QCOMPARE(chips[2].toMap().value(u"playing"_s).toBool(), true);
+        QCOMPARE(chips[0].toMap().value(u"playing"_s).toBool(), false);
+    }
+
+    void localItemPlaysItsFileWithoutChips()
+    {
+        Fixture f;
+        awaitTask(f.preferences.setString(u"9"_s, u"+1"_s));
+        Media local = item(9, {u"0"_s, u"+1"_s});
+        local.http = false;
+        local.streamUrl = u"9.wav"_s;
+        QTRY_VERIFY(!f.model->downloadFolder().isEmpty());
+        f.start({local}, 0);
+        QCOMPARE(f.engine.lastPlayed(), QUrl::fromLocalFile(f.model->downloadFolder() + u"/9.wav"_s).toString());
+        QVERIFY(f.model->pitchChips().isEmpty());
+        QCOMPARE(f.model->downloadFolder(), f.home.path() + u"/Documents/tonvela"_s);
+    }
+
+    void positionsAndSeeking()
+    {
+        Fixture f;
+        QSignalSpy texts(f.model.get(), &AudioPlayerModel::positionText);
+        QSignalSpy progress(f.model.get(), &AudioPlayerModel::audioProgress);
+        emit f.engine.positionChanged(4000); // before any length is known: dropped
+        QCOMPARE(texts.size(), 0);
+        f.start(queueOf(1), 0, 215432);
+        emit f.engine.positionChanged(83900);
+        QCOMPARE(texts.last().first().toString(), u"83000-215432"_s);
+        QCOMPARE(f.model->positionSeconds(), 83.0);
+        QCOMPARE(f.model->durationSeconds(), 215.0);
+
+        awaitTask(f.model->seekTo(12.7));
+        QCOMPARE(f.engine.calls.last(), u"seek 12"_s);
+        QCOMPARE(progress.last().first().toDouble(), 12.7);
+        QCOMPARE(f.model->positionSeconds(), 12.7);
+    }
+
+    void engineErrorEndsLoading()
+    {
+        Fixture f;
+        QSignalSpy failed(f.model.get(), &AudioPlayerModel::playbackFailed);
+        const QList<Media> queue = queueOf(1);
+        awaitTask(f.model->preparePlaylist(queue, queue[0], 0));
+        QTRY_VERIFY(f.model->isLoading());
+        emit f.engine.errorOccurred(u"not found"_s);
+        QVERIFY(!f.model->isLoading());
+        QCOMPARE(failed.size(), 1);
+    }
+
+    void stopClearsTheCurrentItem()
+    {
+        Fixture f;
+        f.start(queueOf(2), 0);
+        awaitTask(f.model->_stopBackgroundAudio());
+        QVERIFY(!f.model->currentMedia());
+        QCOMPARE(f.engine.calls.last(), u"pause"_s);
+    }
+
+    void offsetBounds()
+    {
+        Fixture f;
+        for (int i = 0; i < 25; ++i)
+            f.model->additemsecs();
+        QCOMPARE(f.model->lyricOffset(), 40);
+        for (int i = 0; i < 50; ++i)
+            f.model->reitemsecs();
+        QCOMPARE(f.model->lyricOffset(), -40);
+    }
+
+    void displaySettingsPersist()
+    {
+        Fixture f;
+        QTRY_COMPARE(f.model->lyricFontSize(), 18.0);
+        QCOMPARE(f.model->lyricsColor().rgba(), 0xFFF44336u);
+        QCOMPARE(f.model->chordsColor().rgba(), 0xFFFFEB3Bu);
+        QCOMPARE(f.model->lyricsAlignment(), 1);
+        awaitTask(f.model->setLyricsFont(22.0));
+        awaitTask(f.model->setLyricsColors(0xFF00FF00u));
+        awaitTask(f.model->setChordsColors(0xFF0000FFu));
+        awaitTask(f.model->setLyricsAlignment(2));
+
+        Preferences reread(f.preferences.path());
+        AudioPlayerModel later(f.engine, reread);
+        QTRY_COMPARE(later.lyricFontSize(), 22.0);
+        QCOMPARE(later.lyricsColor().rgba(), 0xFF00FF00u);
+        QCOMPARE(later.chordsColor().rgba(), 0xFF0000FFu);
+        QCOMPARE(later.lyricsAlignment(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioPlayerModel)
+#include "tst_audioplayermodel.moc"

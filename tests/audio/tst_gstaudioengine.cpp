@@ -1,0 +1,336 @@
+// The GStreamer engine on generated WAV files, from disk and from an HTTP server on
+// 127.0.0.1. The output is whatever the engine chooses by itself: on a machine without a
+// sound card that is its clocked stand-in, so these tests also show that playback keeps
+// real time there.
+
+#include "audio/GstAudioEngine.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <gst/gst.h>
+#include <httplib.h>
+#include <memory>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+using State = AudioEngine::State;
+
+namespace {
+
+constexpr int sampleRate = 44100;
+
+// A mono 16-bit PCM WAV of a quiet 440 Hz tone.
+QByteArray toneWav(double seconds)
+{
+    const quint32 samples = quint32(seconds * sampleRate);
+    const quint32 dataBytes = samples * 2;
+    QByteArray wav;
+    const auto put32 = [&wav](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
+    const auto put16 = [&wav](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
+    wav.append("RIFF");
+    put32(36 + dataBytes);
+    wav.append("WAVEfmt ");
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(sampleRate);
+    put32(sampleRate * 2);
+    put16(2);
+    put16(16);
+    wav.append("data");
+    put32(dataBytes);
+    for (quint32 i = 0; i < samples; ++i)
+        put16(quint16(qint16(1500 * std::sin(2 * M_PI * 440 * i / sampleRate))));
+    return wav;
+}
+
+// Serves files from memory on 127.0.0.1; other paths get 404.
+class WavServer
+{
+public:
+    explicit WavServer(QHash<QString, QByteArray> files)
+        : m_files(std::move(files))
+    {
+        m_server.Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
+            const QString path = QString::fromStdString(request.path);
+            ++m_requests;
+            if (!m_files.contains(path)) {
+                response.status = 404;
+                return;
+            }
+            const QByteArray &body = m_files[path];
+            response.set_content(body.constData(), size_t(body.size()), "audio/x-wav");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~WavServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    QUrl url(const QString &path) const { return QUrl(u"http://127.0.0.1:%1%2"_s.arg(m_port).arg(path)); }
+    int requests() const { return m_requests; }
+
+private:
+    const QHash<QString, QByteArray> m_files;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<int> m_requests{0};
+};
+
+// Everything an engine reported, in order.
+struct Record
+{
+    explicit Record(AudioEngine &engine)
+        : durations(&engine, &AudioEngine::durationChanged)
+        , positions(&engine, &AudioEngine::positionChanged)
+        , states(&engine, &AudioEngine::stateChanged)
+        , errors(&engine, &AudioEngine::errorOccurred)
+    {
+    }
+    qint64 lastDuration() const { return durations.isEmpty() ? -1 : durations.last().at(0).toLongLong(); }
+    qint64 lastPosition() const { return positions.isEmpty() ? -1 : positions.last().at(0).toLongLong(); }
+    bool reached(State state) const
+    {
+        return std::any_of(states.begin(), states.end(), [state](const QList<QVariant> &s) { return s.at(0).value<State>() == state; });
+    }
+    QList<qint64> positionValues() const
+    {
+        QList<qint64> values;
+        for (const auto &p : positions)
+            values.append(p.at(0).toLongLong());
+        return values;
+    }
+    void clear()
+    {
+        durations.clear();
+        positions.clear();
+        states.clear();
+        errors.clear();
+    }
+
+    QSignalSpy durations;
+    QSignalSpy positions;
+    QSignalSpy states;
+    QSignalSpy errors;
+};
+
+} // namespace
+
+class TestGstAudioEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void localFilePlaysInRealTimeToTheEnd();
+    void secondPlayReplacesTheFirst();
+    void pauseHoldsThePositionAndResumeGoesOn();
+    void seekJumpsToTheWholeSecond_data();
+    void seekJumpsToTheWholeSecond();
+    void unloadableSourceReportsAnErrorAndEngineStaysUsable_data();
+    void unloadableSourceReportsAnErrorAndEngineStaysUsable();
+    void playsOverHttp();
+    void filterSlotCarriesThePitchElement();
+
+private:
+    QUrl file(const QString &name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+void TestGstAudioEngine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const auto &[name, seconds] : {std::pair{u"two.wav"_s, 2.0}, std::pair{u"five.wav"_s, 5.0}}) {
+        QFile out(m_dir.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(toneWav(seconds));
+    }
+    QFile text(m_dir.filePath(u"notes.wav"_s));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("these are words, not sound\n").repeated(200));
+    qInfo() << "audio output:" << GstAudioEngine::defaultSinkDescription();
+}
+
+void TestGstAudioEngine::localFilePlaysInRealTimeToTheEnd()
+{
+    GstAudioEngine engine;
+    Record record(engine);
+    QElapsedTimer clock;
+    clock.start();
+    engine.play(file(u"two.wav"_s));
+
+    QTRY_COMPARE_WITH_TIMEOUT(record.durations.size(), 1, 5000);
+    QVERIFY2(qAbs(record.lastDuration() - 2000) <= 30, QByteArray::number(record.lastDuration()));
+    QTRY_VERIFY_WITH_TIMEOUT(record.reached(State::Completed), 8000);
+    const qint64 elapsed = clock.elapsed();
+
+    // Real time, even with no device to pace it.
+    QVERIFY2(elapsed >= 1900, QByteArray::number(elapsed));
+    QVERIFY(record.errors.isEmpty());
+    QCOMPARE(record.states.first().at(0).value<State>(), State::Playing);
+    QCOMPARE(record.states.last().at(0).value<State>(), State::Completed);
+
+    // Positions climb to the end, at least four a second.
+    const QList<qint64> positions = record.positionValues();
+    QVERIFY2(positions.size() >= 4 * elapsed / 1000, QByteArray::number(positions.size()));
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+    QVERIFY2(positions.last() >= 1900, QByteArray::number(positions.last()));
+}
+
+void TestGstAudioEngine::secondPlayReplacesTheFirst()
+{
+    GstAudioEngine engine;
+    Record record(engine);
+    engine.play(file(u"five.wav"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(record.lastPosition() >= 800, 5000);
+    QVERIFY(qAbs(record.lastDuration() - 5000) <= 30);
+
+    record.clear();
+    QElapsedTimer clock;
+    clock.start();
+    engine.play(file(u"two.wav"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(record.reached(State::Completed), 8000);
+
+    // Only the new source is heard from, from its start, and it ends on its own time.
+    QCOMPARE(record.durations.size(), 1);
+    QVERIFY2(qAbs(record.lastDuration() - 2000) <= 30, QByteArray::number(record.lastDuration()));
+    QVERIFY2(record.positionValues().first() < 300, QByteArray::number(record.positionValues().first()));
+    QVERIFY(record.lastPosition() <= 2100);
+    QVERIFY2(clock.elapsed() >= 1900 && clock.elapsed() < 4000, QByteArray::number(clock.elapsed()));
+    QVERIFY(record.errors.isEmpty());
+}
+
+void TestGstAudioEngine::pauseHoldsThePositionAndResumeGoesOn()
+{
+    GstAudioEngine engine;
+    Record record(engine);
+    engine.play(file(u"five.wav"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(record.lastPosition() >= 600, 5000);
+
+    engine.pause();
+    QTRY_COMPARE_WITH_TIMEOUT(record.states.last().at(0).value<State>(), State::Paused, 3000);
+    const qint64 heldAt = record.lastPosition();
+    const qsizetype reports = record.positions.size();
+    QTest::qWait(600);
+    QCOMPARE(record.positions.size(), reports);
+
+    engine.resume();
+    QTRY_COMPARE_WITH_TIMEOUT(record.states.last().at(0).value<State>(), State::Playing, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(record.positions.size() > reports + 2, 3000);
+    const QList<qint64> after = record.positionValues().mid(reports);
+    QVERIFY2(after.first() >= heldAt && after.first() < heldAt + 400,
+             QByteArray::number(heldAt) + " then " + QByteArray::number(after.first()));
+}
+
+void TestGstAudioEngine::seekJumpsToTheWholeSecond_data()
+{
+    QTest::addColumn<bool>("waitForDuration");
+    QTest::newRow("once loaded") << true;
+    QTest::newRow("while still loading") << false;
+}
+
+void TestGstAudioEngine::seekJumpsToTheWholeSecond()
+{
+    QFETCH(bool, waitForDuration);
+    GstAudioEngine engine;
+    Record record(engine);
+    engine.play(file(u"five.wav"_s));
+    if (waitForDuration)
+        QTRY_COMPARE_WITH_TIMEOUT(record.durations.size(), 1, 5000);
+
+    const qsizetype before = record.positions.size();
+    QElapsedTimer clock;
+    clock.start();
+    engine.seek(3);
+    QTRY_VERIFY_WITH_TIMEOUT(record.reached(State::Completed), 8000);
+
+    // The first report after the seek is at 3 s, and two seconds of sound are left.
+    const QList<qint64> after = record.positionValues().mid(before);
+    QVERIFY(!after.isEmpty());
+    QVERIFY2(after.first() >= 3000 && after.first() < 3300, QByteArray::number(after.first()));
+    QVERIFY2(clock.elapsed() >= 1800 && clock.elapsed() < 4000, QByteArray::number(clock.elapsed()));
+    QVERIFY(qAbs(record.lastDuration() - 5000) <= 30);
+}
+
+void TestGstAudioEngine::unloadableSourceReportsAnErrorAndEngineStaysUsable_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("missing file") << u"file:missing"_s;
+    QTest::newRow("not audio") << u"file:notes.wav"_s;
+    QTest::newRow("HTTP 404") << u"http:/nothing.wav"_s;
+}
+
+void TestGstAudioEngine::unloadableSourceReportsAnErrorAndEngineStaysUsable()
+{
+    QFETCH(QString, source);
+    WavServer server({});
+    const QString name = source.section(u':', 1);
+    const QUrl url = source.startsWith(u"http:"_s) ? server.url(name) : file(name);
+
+    GstAudioEngine engine;
+    Record record(engine);
+    engine.play(url);
+    QTRY_COMPARE_WITH_TIMEOUT(record.errors.size(), 1, 5000);
+    QVERIFY(!record.errors.first().at(0).toString().isEmpty());
+    QVERIFY(record.durations.isEmpty());
+    QVERIFY(!record.reached(State::Playing));
+
+    engine.play(file(u"two.wav"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(record.durations.size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(record.lastPosition() > 200, 3000);
+    QCOMPARE(record.errors.size(), 1);
+}
+
+void TestGstAudioEngine::playsOverHttp()
+{
+    WavServer server({{u"/media/two.wav"_s, toneWav(2.0)}});
+    GstAudioEngine engine;
+    Record record(engine);
+    QElapsedTimer clock;
+    clock.start();
+    engine.play(server.url(u"/media/two.wav"_s));
+
+    QTRY_COMPARE_WITH_TIMEOUT(record.durations.size(), 1, 5000);
+    QVERIFY2(qAbs(record.lastDuration() - 2000) <= 30, QByteArray::number(record.lastDuration()));
+    QTRY_VERIFY_WITH_TIMEOUT(record.reached(State::Completed), 8000);
+    QVERIFY(clock.elapsed() >= 1900);
+    QVERIFY(record.lastPosition() >= 1900);
+    QVERIFY(record.errors.isEmpty());
+    QVERIFY(server.requests() >= 1);
+}
+
+void TestGstAudioEngine::filterSlotCarriesThePitchElement()
+{
+    GstElement *pitch = gst_element_factory_make("pitch", nullptr);
+    QVERIFY2(pitch, "SoundTouch's pitch element (gstreamer1.0-plugins-bad) is missing");
+    // Double speed shows that the sound really goes through the slot.
+    g_object_set(pitch, "tempo", 2.0f, nullptr);
+
+    GstAudioEngine engine;
+    Record record(engine);
+    engine.setAudioFilter(pitch);
+    QElapsedTimer clock;
+    clock.start();
+    engine.play(file(u"two.wav"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(record.reached(State::Completed), 8000);
+    QVERIFY2(clock.elapsed() < 1700, QByteArray::number(clock.elapsed()));
+    QVERIFY(record.errors.isEmpty());
+    QVERIFY(!record.durations.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGstAudioEngine)
+#include "tst_gstaudioengine.moc"

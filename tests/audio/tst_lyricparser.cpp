@@ -1,0 +1,179 @@
+#include "audio/LyricLinesModel.h"
+#include "audio/LyricParser.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+using Timed = LyricParser::TimedText;
+using TimedList = QList<LyricParser::TimedText>;
+
+namespace {
+
+LyricLine line(const QString &chord, const QString &lyric, qint64 start, qint64 end)
+{
+    return LyricLine{chord, lyric, start, end};
+}
+
+} // namespace
+
+char *toString(const LyricParser::TimedText &line)
+{
+    return QTest::toString(u"%1-%2 \"%3\""_s.arg(line.start).arg(line.end).arg(line.text));
+}
+
+char *toString(const LyricLine &line)
+{
+    return QTest::toString(u"%1-%2 \"%3\" / %4"_s.arg(line.start).arg(line.end).arg(line.chord,
+        line.hasLyric() ? u"\""_s + line.lyric + u"\""_s : u"no lyric"_s));
+}
+
+class TestLyricParser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TimedList>("lines");
+
+        QTest::newRow("two lines, last ends 5 s later")
+            << u"[00:05.00]C\n[00:09.50]G"_s << TimedList{{u"C"_s, 5000, 9500}, {u"G"_s, 9500, 14500}};
+        QTest::newRow("three fraction digits") << u"[01:02.123]Am"_s << TimedList{{u"Am"_s, 62123, 67123}};
+        QTest::newRow("two fraction digits are hundredths") << u"[01:02.12]Am"_s << TimedList{{u"Am"_s, 62120, 67120}};
+        QTest::newRow("one fraction digit is no tag") << u"[00:01.5]C\n[00:02.00]D"_s << TimedList{{u"D"_s, 2000, 7000}};
+        QTest::newRow("four fraction digits are no tag") << u"[00:01.5000]C"_s << TimedList{};
+        QTest::newRow("double slash is empty") << u"[00:01.00]//\n[00:02.00] // "_s
+                                               << TimedList{{u""_s, 1000, 2000}, {u" // "_s, 2000, 7000}};
+        QTest::newRow("tag anywhere, spaces kept, later tags stay")
+            << u"  Em [00:03.00] D [00:04.00]"_s << TimedList{{u"  Em  D [00:04.00]"_s, 3000, 8000}};
+        QTest::newRow("untagged lines ignored") << u"title\n\n[00:01.00]C\nno tag [0:01.00]\n[00:03.00]F"_s
+                                                << TimedList{{u"C"_s, 1000, 3000}, {u"F"_s, 3000, 8000}};
+        QTest::newRow("order kept, not sorted") << u"[00:09.00]B\n[00:02.00]A"_s
+                                                << TimedList{{u"B"_s, 9000, 2000}, {u"A"_s, 2000, 7000}};
+        QTest::newRow("other separator read all the same") << u"[00:05:45]C"_s << TimedList{{u"C"_s, 5450, 10450}};
+        QTest::newRow("carriage returns dropped") << u"[00:01.00]C\r\n[00:02.00]//\r\n"_s
+                                                  << TimedList{{u"C"_s, 1000, 2000}, {u""_s, 2000, 7000}};
+        QTest::newRow("no text") << QString() << TimedList{};
+        QTest::newRow("word-timed lines")
+            << u"[1000,2500]Hello(1000,400) world(1400,600)\n[3500,1000]Bye(3500,1000)"_s
+            << TimedList{{u"Hello world"_s, 1000, 3500}, {u"Bye"_s, 3500, 8500}};
+        QTest::newRow("word-timed inside LyricContent")
+            << u"<?xml?>\n<Lyric_1 LyricType=\"1\" LyricContent=\"[ti:x]\n[200,800]La(200,800)\n"
+               "[1000,500]//\n\"/>\n[9000,100]outside"_s
+            << TimedList{{u"La"_s, 200, 1000}, {u""_s, 1000, 6000}};
+    }
+
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(TimedList, lines);
+        QCOMPARE(LyricParser::parse(text), lines);
+    }
+
+    void build_data()
+    {
+        QTest::addColumn<QString>("chords");
+        QTest::addColumn<QString>("lyrics");
+        QTest::addColumn<QList<LyricLine>>("lines");
+
+        const QString chords = u"[00:05.00]C\n[00:09.50]G"_s;
+        QTest::newRow("same tags pair line for line")
+            << chords << u"[00:05.00]one\n[00:09.50]two"_s
+            << QList<LyricLine>{line(u"C"_s, u"one"_s, 5000, 9500), line(u"G"_s, u"two"_s, 9500, 14500)};
+        QTest::newRow("a lyric with another end is no partner")
+            << chords << u"[00:05.00]one\n[00:07.00]two"_s
+            << QList<LyricLine>{line(u"C"_s, QString(), 5000, 9500), line(u"G"_s, QString(), 9500, 14500)};
+        QTest::newRow("first partner wins")
+            << u"[00:01.00]C\n[00:02.00]D"_s << u"[00:01.00]a\n[00:02.00]x\n[00:01.00]b\n[00:02.00]y"_s
+            << QList<LyricLine>{line(u"C"_s, u"a"_s, 1000, 2000), line(u"D"_s, u"y"_s, 2000, 7000)};
+        QTest::newRow("lyric of an empty chord line")
+            << u"[00:00.00]//\n[00:03.00]Am"_s << u"[00:00.00](intro)\n[00:03.00]//"_s
+            << QList<LyricLine>{line(u""_s, u"(intro)"_s, 0, 3000), line(u"Am"_s, u""_s, 3000, 8000)};
+        QTest::newRow("no chords, no lines") << QString() << u"[00:05.00]one"_s << QList<LyricLine>{};
+        QTest::newRow("no lyrics") << chords << QString()
+                                   << QList<LyricLine>{line(u"C"_s, QString(), 5000, 9500), line(u"G"_s, QString(), 9500, 14500)};
+    }
+
+    void build()
+    {
+        QFETCH(QString, chords);
+        QFETCH(QString, lyrics);
+        QFETCH(QList<LyricLine>, lines);
+        const QList<LyricLine> built = LyricParser::build(chords, lyrics);
+        QCOMPARE(built, lines);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(built[i].hasLyric(), lines[i].hasLyric());
+    }
+
+    void currentIndex_data()
+    {
+        QTest::addColumn<QString>("chords");
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<int>("index");
+
+        const QString chords = u"[00:05.00]C\n[00:09.50]G"_s; // 5000-9500, 9500-14500
+        QTest::newRow("before the first line") << chords << 0LL << 0;
+        QTest::newRow("at a start") << chords << 5000LL << 0;
+        QTest::newRow("end is exclusive") << chords << 9500LL << 1;
+        QTest::newRow("inside the last") << chords << 14499LL << 1;
+        QTest::newRow("past the last end") << chords << 14500LL << 1;
+        // Out of order: 9000-2000 holds nothing, 2000-7000.
+        const QString unsorted = u"[00:09.00]B\n[00:02.00]A"_s;
+        QTest::newRow("unsorted, inside the second") << unsorted << 3000LL << 1;
+        QTest::newRow("unsorted, in no line, before the last end") << unsorted << 1000LL << 0;
+        QTest::newRow("unsorted, past the last end") << unsorted << 7000LL << 1;
+        QTest::newRow("no lines") << QString() << 1000LL << -1;
+    }
+
+    void currentIndex()
+    {
+        QFETCH(QString, chords);
+        QFETCH(qint64, position);
+        QFETCH(int, index);
+        LyricLinesModel model;
+        model.setTexts(chords, QString());
+        QCOMPARE(model.currentIndex(position), index);
+    }
+
+    void modelRows()
+    {
+        LyricLinesModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &LyricLinesModel::linesChanged);
+
+        model.setTexts(u"[00:00.00]//\n[00:02.00]//\n[00:04.00]D"_s, u"[00:02.00]la\n[00:04.00]//"_s);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.count(), 3);
+
+        const QHash<int, QByteArray> roles = model.roleNames();
+        const auto value = [&](int row, const char *role) {
+            return model.data(model.index(row), roles.key(role));
+        };
+        QCOMPARE(value(0, "chord").toString(), u""_s);
+        QCOMPARE(value(0, "hasLyric").toBool(), false);
+        QCOMPARE(value(0, "empty").toBool(), true);
+        QCOMPARE(value(1, "lyric").toString(), u"la"_s);
+        QCOMPARE(value(1, "empty").toBool(), false);
+        QCOMPARE(value(2, "chord").toString(), u"D"_s);
+        QCOMPARE(value(2, "hasLyric").toBool(), true);
+        QCOMPARE(value(2, "empty").toBool(), false);
+        QCOMPARE(value(2, "start").toLongLong(), 4000);
+        QCOMPARE(value(2, "end").toLongLong(), 9000);
+        QCOMPARE(model.line(1).lyric, u"la"_s);
+        QCOMPARE(model.line(3), LyricLine());
+
+        model.clear();
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(changed.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLyricParser)
+#include "tst_lyricparser.moc"

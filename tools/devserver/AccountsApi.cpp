@@ -1,0 +1,144 @@
+#include "AccountsApi.h"
+
+#include "ApiRequest.h"
+#include "DevServer.h"
+#include "HttpError.h"
+#include "PasswordHasher.h"
+#include "Store.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QJsonObject refused(const QString &message)
+{
+    return QJsonObject{{u"status"_s, u"error"_s}, {u"message"_s, message}};
+}
+
+QJsonObject accepted(const QString &message)
+{
+    return QJsonObject{{u"status"_s, u"ok"_s}, {u"message"_s, message}};
+}
+
+bool plausibleEmail(const QString &email)
+{
+    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);
+    return pattern.match(email).hasMatch();
+}
+
+} // namespace
+
+AccountsApi::AccountsApi(Store &store)
+    : m_store(store)
+{
+}
+
+void AccountsApi::install(DevServer &server)
+{
+    server.post(u"loginUser"_s, [this](const ApiRequest &r) { return login(r); });
+    server.post(u"registerUser"_s, [this](const ApiRequest &r) { return registerUser(r); });
+    server.post(u"resetPassword"_s, [this](const ApiRequest &r) { return resetPassword(r); });
+    server.post(u"deleteaccount"_s, [this](const ApiRequest &r) { return deleteAccount(r); });
+}
+
+QString AccountsApi::normalEmail(const QString &email)
+{
+    return email.trimmed().toLower();
+}
+
+QString AccountsApi::signedInUser(Store &store, const ApiRequest &request)
+{
+    const QString email = normalEmail(request.viewer());
+    if (email.isEmpty() || !store.value(u"SELECT 1 FROM users WHERE email = ?"_s, {email}).isValid())
+        throw HttpError(403, u"sign in first"_s);
+    return email;
+}
+
+QJsonObject AccountsApi::login(const ApiRequest &request) const
+{
+    const QString email = normalEmail(request.text("email"));
+    const QString type = request.optionalText("type");
+    const QVariantMap user = m_store.select(u"SELECT * FROM users WHERE email = ?"_s, {email}).value(0);
+
+    if (!type.isEmpty()) {
+        // Social sign-in: the provider has vouched for the address; the account is made on first use.
+        if (!plausibleEmail(email))
+            return refused(u"Endereço de e-mail inválido."_s);
+        QString name = request.optionalText("name");
+        if (user.isEmpty()) {
+            if (name.isEmpty())
+                name = email.section(u'@', 0, 0);
+            m_store.exec(u"INSERT INTO users (email, name, password_hash, provider, created) VALUES (?, ?, NULL, ?, ?)"_s,
+                         {email, name, type, QDateTime::currentSecsSinceEpoch()});
+        } else {
+            name = user[u"name"_s].toString();
+        }
+        QJsonObject answer = accepted(u"Bem-vindo(a)!"_s);
+        answer.insert("user"_L1, QJsonObject{{u"email"_s, email}, {u"name"_s, name}});
+        return answer;
+    }
+
+    const QString password = request.text("password");
+    const QString stored = user.value(u"password_hash"_s).toString();
+    if (user.isEmpty() || stored.isEmpty() || !PasswordHasher::verify(password, stored))
+        return refused(u"E-mail ou senha incorretos."_s);
+    QJsonObject answer = accepted(u"Bem-vindo(a)!"_s);
+    answer.insert("user"_L1, QJsonObject{{u"email"_s, email}, {u"name"_s, user[u"name"_s].toString()}});
+    return answer;
+}
+
+QJsonObject AccountsApi::registerUser(const ApiRequest &request) const
+{
+    const QString email = normalEmail(request.text("email"));
+    const QString name = request.text("name").trimmed();
+    const QString password = request.text("password");
+    if (name.isEmpty())
+        return refused(u"Informe o seu nome."_s);
+    if (!plausibleEmail(email))
+        return refused(u"Endereço de e-mail inválido."_s);
+    if (password.size() < minimumPasswordLength)
+        return refused(u"A senha precisa ter pelo menos %1 caracteres."_s.arg(minimumPasswordLength));
+
+    const QString hash = PasswordHasher::hash(password);
+    const bool created = m_store.transaction([&] {
+        if (m_store.value(u"SELECT 1 FROM users WHERE email = ?"_s, {email}).isValid())
+            return false;
+        m_store.exec(u"INSERT INTO users (email, name, password_hash, provider, created) VALUES (?, ?, ?, 'email', ?)"_s,
+                     {email, name, hash, QDateTime::currentSecsSinceEpoch()});
+        return true;
+    });
+    if (!created)
+        return refused(u"Já existe uma conta com este e-mail."_s);
+    return accepted(u"Conta criada com sucesso! Agora entre com o seu e-mail e senha."_s);
+}
+
+QJsonObject AccountsApi::resetPassword(const ApiRequest &request) const
+{
+    const QString email = normalEmail(request.text("email"));
+    if (!m_store.value(u"SELECT 1 FROM users WHERE email = ?"_s, {email}).isValid())
+        return refused(u"Não encontramos uma conta com este e-mail."_s);
+    // A demo service sends no mail; the request is acknowledged all the same.
+    return accepted(u"Pedido recebido. Enviaremos as instruções para %1. "
+                    "(Serviço de demonstração: nenhum e-mail é enviado de fato.)"_s.arg(email));
+}
+
+QJsonObject AccountsApi::deleteAccount(const ApiRequest &request) const
+{
+    const QString email = normalEmail(request.text("email"));
+    const bool deleted = m_store.transaction([&] {
+        if (m_store.exec(u"DELETE FROM users WHERE email = ?"_s, {email}) == 0)
+            return false;
+        m_store.exec(u"DELETE FROM likes WHERE email = ?"_s, {email});
+        m_store.exec(u"DELETE FROM backups WHERE email = ?"_s, {email});
+        m_store.exec(u"DELETE FROM replies WHERE email = ? OR comment_id IN (SELECT id FROM comments WHERE email = ?)"_s,
+                     {email, email});
+        m_store.exec(u"DELETE FROM comments WHERE email = ?"_s, {email});
+        return true;
+    });
+    if (!deleted)
+        throw HttpError(404, u"no account for this e-mail"_s);
+    return accepted(u"Conta excluída."_s);
+}

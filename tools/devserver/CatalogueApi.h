@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class ApiRequest;
+class DevServer;
+class MediaCatalogue;
+class Store;
+
+// Catalogue endpoints: dashboard, paged lists, categories, search, likes and views.
+class CatalogueApi
+{
+public:
+    static constexpr int pageSize = 10;
+    static constexpr int sectionSize = 10;
+    // Above 20, so that the program offers to load more search results.
+    static constexpr int searchPageSize = 25;
+
+    CatalogueApi(Store &store, MediaCatalogue &media);
+    void install(DevServer &server);
+
+    // Lower case without accents: "Forró" and "FORRO" both give "forro".
+    static QString fold(const QString &text);
+
+private:
+    QJsonObject discover(const ApiRequest &request) const;
+    QJsonObject fetchMedia(const ApiRequest &request) const;
+    QJsonObject trending(const ApiRequest &request) const;
+    QJsonObject categoryMedia(const ApiRequest &request) const;
+    QJsonObject search(const ApiRequest &request) const;
+    QJsonObject totals(const ApiRequest &request) const;
+    QJsonObject likeUnlike(const ApiRequest &request) const;
+    QJsonObject countView(const ApiRequest &request) const;
+    QJsonArray categories(const QString &origin) const;
+    QJsonArray liveStreams(const QString &origin) const;
+    qint64 existingMedia(const ApiRequest &request) const;
+    static int page(const ApiRequest &request);
+
+    Store &m_store;
+    MediaCatalogue &m_media;
+};

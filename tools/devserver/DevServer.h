@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <httplib.h>
+
+class ApiRequest;
+
+// The HTTP side of the service: every endpoint is /tonvela/NAME, a POST whose body must be
+// {"data": {...}} whatever its declared content type (the categories list is a GET). Answers
+// are JSON; a refused request is answered {"status": "error", "message": ...} with its HTTP
+// status (400 for a malformed body). Files are served under /media/ with Content-Length and
+// byte ranges (206), so downloads can pause and resume.
+class DevServer
+{
+public:
+    using Handler = std::function<QJsonObject(const ApiRequest &)>;
+    using GetHandler = std::function<QJsonObject(const QString &origin)>;
+
+    DevServer(QString mediaDir, bool verbose);
+
+    void post(const QString &endpoint, Handler handler);
+    void get(const QString &endpoint, GetHandler handler);
+
+    // Binds to host:port (0 = any free port); returns the port, or -1.
+    int bind(const QString &host, int port);
+    // Serves until stop(); returns false if the server could not run.
+    bool listen();
+    void stop();
+
+private:
+    // Answers 405 to the other method on an endpoint's path.
+    void wrongMethod(const std::string &path, const char *allowed);
+    void serveMedia(const httplib::Request &request, httplib::Response &response) const;
+    QString origin(const httplib::Request &request) const;
+    template<class Call>
+    void answer(httplib::Response &response, Call call) const;
+
+    httplib::Server m_http;
+    QString m_mediaDir;
+    QString m_host;
+    int m_port = 0;
+};

@@ -1,0 +1,108 @@
+// tonvela-devserver: the demo content service for Tonvela.
+//
+//   tonvela-devserver [--port N] [--host ADDRESS] [--data DIR] [--verbose]
+//
+// On first start it generates the demo catalogue into DIR; then it serves it. The first line
+// on standard output is "listening on http://HOST:PORT" (with --port 0 the port is chosen
+// free); everything else goes to standard error.
+
+#include "AccountsApi.h"
+#include "BackupApi.h"
+#include "CatalogueApi.h"
+#include "CatalogueSeed.h"
+#include "CommentsApi.h"
+#include "DevServer.h"
+#include "MediaCatalogue.h"
+#include "Store.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    // Pictures are drawn with QPainter (fonts need a GUI application), never shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"tonvela-devserver"_s);
+
+    QCommandLineParser options;
+    options.setApplicationDescription(u"Demo content service for Tonvela"_s);
+    options.addHelpOption();
+    options.addOption({u"port"_s, u"Port to listen on; 0 picks a free one (default 8080)."_s, u"N"_s, u"8080"_s});
+    options.addOption({u"host"_s, u"Address to listen on (default 127.0.0.1)."_s, u"ADDRESS"_s, u"127.0.0.1"_s});
+    options.addOption({u"data"_s, u"Folder of the catalogue and the service's state."_s, u"DIR"_s,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/tonvela-devserver"_s});
+    options.addOption({u"verbose"_s, u"Log every request on standard error."_s});
+    options.process(app);
+
+    bool portOk = false;
+    const int port = options.value(u"port"_s).toInt(&portOk);
+    if (!portOk || port < 0 || port > 65535) {
+        std::fprintf(stderr, "--port must be a number from 0 to 65535\n");
+        return 2;
+    }
+    const QString dataDir = QDir(options.value(u"data"_s)).absolutePath();
+    if (!QDir().mkpath(dataDir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(dataDir));
+        return 1;
+    }
+
+    // SIGINT and SIGTERM are taken by a thread of their own, which stops the server cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    Store store(dataDir + u"/devserver.db"_s);
+    const QString mediaDir = dataDir + u"/media"_s;
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        QStringList notes;
+        CatalogueSeed seed(store, mediaDir);
+        if (seed.ensure(notes))
+            std::fprintf(stderr, "generated the demo catalogue in %s (%lld ms)\n", qPrintable(dataDir), timer.elapsed());
+        for (const QString &note : notes)
+            std::fprintf(stderr, "note: %s\n", qPrintable(note));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "cannot prepare the catalogue: %s\n", error.what());
+        return 1;
+    }
+
+    MediaCatalogue media(store);
+    DevServer server(mediaDir, options.isSet(u"verbose"_s));
+    CatalogueApi catalogue(store, media);
+    CommentsApi comments(store);
+    AccountsApi accounts(store);
+    BackupApi backups(store, media);
+    catalogue.install(server);
+    comments.install(server);
+    accounts.install(server);
+    backups.install(server);
+
+    const QString host = options.value(u"host"_s);
+    const int bound = server.bind(host, port);
+    if (bound < 0) {
+        std::fprintf(stderr, "cannot listen on %s:%d\n", qPrintable(host), port);
+        return 1;
+    }
+    std::printf("listening on http://%s:%d\n", qPrintable(host), bound);
+    std::fflush(stdout);
+
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    });
+    stopper.detach();
+    return server.listen() ? 0 : 1;
+}

@@ -11,6 +11,7 @@
 #include "service/ContentService.h"
 #include "service/ServiceError.h"
 #include "support/AwaitTask.h"
+#include "support/DevServerProcess.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,53 +35,6 @@ namespace {
 
 constexpr int requestLimitMs = 10000;
 constexpr int seedAudioCount = 36;
-
-// The service as a child process: started with --port 0, its port read from the first line.
-class ServerProcess
-{
-public:
-    // Returns the milliseconds until the server said where it listens, or -1.
-    qint64 start(const QString &dataDir, QString *error)
-    {
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        m_process->start(QStringLiteral(TONVELA_DEVSERVER), {u"--port"_s, u"0"_s, u"--data"_s, dataDir});
-        while (!m_process->canReadLine() && timer.elapsed() < 30000) {
-            if (!m_process->waitForReadyRead(500) && m_process->state() == QProcess::NotRunning)
-                break;
-        }
-        const QString line = QString::fromUtf8(m_process->readLine()).trimmed();
-        const auto match = QRegularExpression(u"^listening on (http://127\\.0\\.0\\.1:(\\d+))$"_s).match(line);
-        if (!match.hasMatch()) {
-            *error = u"first line was \"%1\""_s.arg(line);
-            return -1;
-        }
-        m_base = QUrl(match.captured(1));
-        return timer.elapsed();
-    }
-
-    void stop()
-    {
-        if (!m_process)
-            return;
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(2000);
-        }
-        m_process.reset();
-    }
-
-    ~ServerProcess() { stop(); }
-
-    QUrl base() const { return m_base; }
-
-private:
-    std::unique_ptr<QProcess> m_process;
-    QUrl m_base;
-};
 
 struct HttpResult
 {
@@ -176,7 +130,7 @@ class TestDevServer : public QObject
     Q_OBJECT
 
     QTemporaryDir m_data;
-    ServerProcess m_server;
+    DevServerProcess m_server;
     std::unique_ptr<ContentService> m_service;
     qint64 m_freshStartMs = -1;
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -40,6 +41,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tonvela: %s\n", error.what());
         return 2;
     }
+
+    // Probing the audio output takes a moment: do it now, away from the interface thread.
+    QThreadPool::globalInstance()->start([] { GstAudioEngine::initialize(); });
 
     // 2. (The download worker pool starts here.)
     // 3. The window opens in portrait proportions (Main.qml).

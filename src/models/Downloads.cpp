@@ -57,35 +57,15 @@ Downloads Downloads::mapCurrentDownloadMedia(const Media &media, const QString &
                                              const QString &chord, std::optional<qint64> playlistId,
                                              const QDateTime &now)
 {
+    // The same single-variant copy a playlist gets, but kept on this device.
     Downloads d;
-    d.id = media.id;
-    d.category = media.category;
-    d.title = media.title;
-    d.coverPhoto = media.coverPhoto;
-    d.mediaType = media.mediaType;
-    d.videoType = media.videoType;
-    d.description = media.description;
-    d.userLiked = media.userLiked;
-    d.duration = media.duration;
-    d.commentsCount = media.commentsCount;
-    d.likesCount = media.likesCount;
-    d.viewsCount = media.viewsCount;
-    d.downloadUrl = media.streamUrl;
-    d.streamUrl = streamUrl;
-    d.lyrics = lyrics;
-    d.chord = chord;
-    for (QString *text : {&d.stream_url_minus_four, &d.stream_url_minus_three, &d.stream_url_minus_two,
-                          &d.stream_url_minus_one, &d.stream_url_plus_three, &d.stream_url_plus_two,
-                          &d.stream_url_plus_one, &d.lyrics_minus_four, &d.lyrics_minus_three,
-                          &d.lyrics_minus_two, &d.lyrics_minus_one, &d.lyrics_plus_three, &d.lyrics_plus_two,
-                          &d.lyrics_plus_one})
-        *text = u""_s;
+    static_cast<Media &>(d) = Media::mapCurrentPlaylistMedia(media, streamUrl, lyrics, chord);
     d.canDownload = false;
     d.http = false;
+    d.playlistId = playlistId;
     d.timeStamp = now.toMSecsSinceEpoch() * 1000;
     d.progress = 0;
     d.taskId = u""_s;
-    d.playlistId = playlistId;
     d.status = Status::Finished;
     return d;
 }

@@ -117,8 +117,12 @@ QCoro::Task<> AudioPlayerModel::handleCompleted()
     if (m_isRepeatMode && m_currentMedia) {
         const Media again = *m_currentMedia;
         co_await startAudioPlayBack(again, m_currentQueueIndex);
-    } else {
+    } else if (m_currentIndex + 1 < m_queue.size()) {
         co_await skipNext();
+    } else {
+        // The end of the queue: nothing plays any more, so the button offers play again.
+        m_isPlaying = false;
+        emit changed();
     }
 }
 

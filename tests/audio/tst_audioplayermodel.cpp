@@ -123,6 +123,8 @@ private slots:
         QTRY_COMPARE(f.currentId(), expected);
         const bool moved = expected != start + 1;
         QTRY_COMPARE(f.engine.calls.filter(u"play "_s).size(), plays + (moved ? 1 : 0));
+        if (action == u"complete" && !moved)
+            QVERIFY(!f.model->isPlaying()); // played to the end of the queue
     }
 
     void repeatReplaysTheSameItem()

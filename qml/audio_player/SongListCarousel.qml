@@ -20,7 +20,7 @@ ListView {
         readonly property bool playing: list.current !== null && list.current !== undefined
                                         && modelData.id === list.current.id
         width: list.width
-        height: 50 + 20 + (playing ? 0 : 0)
+        height: 70
 
         Rectangle {
             anchors.fill: parent
@@ -33,7 +33,7 @@ ListView {
 
         Row {
             anchors.verticalCenter: parent.verticalCenter
-            x: row.playing ? 30 : 30
+            x: 30
             width: parent.width - 60
             spacing: 20
             Rectangle {

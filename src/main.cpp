@@ -1,5 +1,6 @@
 #include "app/AppRegistry.h"
 #include "app/AppSettings.h"
+#include "app/ImageCacheFactory.h"
 #include "app/StartupState.h"
 #include "audio/GstAudioEngine.h"
 
@@ -59,7 +60,9 @@ int main(int argc, char *argv[])
     for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
         QFontDatabase::addApplicationFont(fonts.next());
     QQuickStyle::setStyle(u"Material"_s);
+    ImageCacheFactory imageCache; // declared first: the engine uses it until it is destroyed
     QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&imageCache); // covers are cached on disk
     engine.addImportPath(u"qrc:/"_s); // where the Tonvela module's qmldir is embedded
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },

@@ -51,7 +51,13 @@ public:
     template<class DecodeArray>
     static auto decodeList(const QByteArray &body, const QString &key, DecodeArray decodeArray)
     {
-        const QJsonObject object = parseObject(body);
+        return decodeList(parseObject(body), key, decodeArray);
+    }
+
+    // The same, for a body already parsed (a reply with several lists is parsed once).
+    template<class DecodeArray>
+    static auto decodeList(const QJsonObject &object, const QString &key, DecodeArray decodeArray)
+    {
         const QJsonValue list = object.value(key);
         if (!list.isArray())
             throw ServiceError(ServiceError::Kind::Format, QStringLiteral("\"%1\" is not a list").arg(key));

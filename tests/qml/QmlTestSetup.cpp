@@ -2,9 +2,11 @@
 // home folder. TONVELA_TEST_PREFERENCES, when set, is the preferences file the run starts with.
 #include "app/AppRegistry.h"
 #include "app/AppSettings.h"
+#include "app/ImageCacheFactory.h"
 #include "app/Preferences.h"
 #include "app/StartupState.h"
 #include "models/Media.h"
+#include "models/MediaListModel.h"
 #include "providers/AudioPlayerModel.h"
 #include "support/AwaitTask.h"
 #include "support/FakeAudioEngine.h"
@@ -55,6 +57,15 @@ public:
         awaitTask(m_registry.audioPlayerModel().preparePlaylist(queue, queue.at(index), index));
     }
 
+    // A media list model holding a catalogue list given as JSON text; owned by the caller.
+    Q_INVOKABLE MediaListModel *mediaList(const QString &json)
+    {
+        auto *model = new MediaListModel;
+        model->setItems(Media::listFromJson(QJsonDocument::fromJson(json.toUtf8()).array()));
+        QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+        return model;
+    }
+
     // What the (fake) audio engine reports.
     Q_INVOKABLE void engineReportsDuration(qint64 ms) { emit engine()->durationChanged(ms); }
     Q_INVOKABLE void engineReportsPosition(qint64 ms) { emit engine()->positionChanged(ms); }
@@ -102,6 +113,7 @@ public slots:
         AppRegistry::setInstance(m_registry.get());
         m_registry->startupState().getFirstScreen();
         m_support = std::make_unique<TestSupport>(*m_registry);
+        engine->setNetworkAccessManagerFactory(&m_imageCache);
         engine->addImportPath(u"qrc:/"_s);
         engine->rootContext()->setContextProperty(u"TestSupport"_s, m_support.get());
     }
@@ -114,6 +126,7 @@ public slots:
     }
 
 private:
+    ImageCacheFactory m_imageCache;
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<AppRegistry> m_registry;
     std::unique_ptr<TestSupport> m_support;

@@ -1,0 +1,190 @@
+#include "DashboardModel.h"
+
+#include "app/AppRegistry.h"
+#include "app/EventBus.h"
+#include "app/Preferences.h"
+#include "providers/AppStateNotifier.h"
+#include "service/ContentService.h"
+#include "service/ServiceError.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcDashboard, "tonvela.dashboard")
+
+const QString DashboardModel::savedResponseKey = u"dashboardresponsesaved"_s;
+const QString DashboardModel::savedTimeKey = u"timedashboardresponsewassaved"_s;
+
+namespace {
+
+QVariantList toVariants(const QList<Categories> &items)
+{
+    QVariantList out;
+    out.reserve(items.size());
+    for (const Categories &item : items)
+        out.append(QVariant::fromValue(item));
+    return out;
+}
+
+} // namespace
+
+DashboardModel::DashboardModel(QObject *parent)
+    : DashboardModel(AppRegistry::instance()->contentService(), AppRegistry::instance()->preferences(),
+                     AppRegistry::instance()->eventBus(), AppRegistry::instance()->appStateNotifier().userdata(),
+                     parent)
+{
+}
+
+DashboardModel::DashboardModel(ContentService &service, Preferences &preferences, EventBus &bus,
+                               std::optional<Userdata> user, QObject *parent, Clock clock)
+    : QObject(parent)
+    , m_service(service)
+    , m_preferences(preferences)
+    , m_userdata(std::move(user))
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    , m_latestAudios(new MediaListModel(this))
+    , m_trendingAudios(new MediaListModel(this))
+{
+    bus.on<OnReloadHomePage>(this, [this](const OnReloadHomePage &) { loadItems(true); });
+    loadItems(false);
+}
+
+qint64 DashboardModel::daysBetween(const QDateTime &from, const QDateTime &to)
+{
+    // Midnight to midnight, in whole hours, so that a day of 23 or 25 hours still counts as one.
+    const QDateTime fromDay(from.toLocalTime().date(), QTime(0, 0));
+    const QDateTime toDay(to.toLocalTime().date(), QTime(0, 0));
+    const qint64 hours = fromDay.secsTo(toDay) / 3600;
+    return std::llround(double(hours) / 24.0);
+}
+
+DashboardModel::Sections DashboardModel::decode(const QByteArray &body)
+{
+    const QJsonObject reply = ContentService::parseObject(body);
+    Sections sections;
+    sections.categories = ContentService::decodeList(reply, u"categories"_s, &Categories::listFromJson);
+    sections.livestreams = ContentService::decodeList(reply, u"livestreams"_s, &LiveStreams::listFromJson);
+    sections.sliderMedia = ContentService::decodeList(reply, u"slider_media"_s, &Media::listFromJson);
+    sections.latestVideos = ContentService::decodeList(reply, u"latest_videos"_s, &Media::listFromJson);
+    sections.latestAudios = ContentService::decodeList(reply, u"latest_audios"_s, &Media::listFromJson);
+    sections.trendingVideos = ContentService::decodeList(reply, u"trending_videos"_s, &Media::listFromJson);
+    sections.trendingAudios = ContentService::decodeList(reply, u"trending_audios"_s, &Media::listFromJson);
+    return sections;
+}
+
+QCoro::Task<> DashboardModel::loadItems(bool force)
+{
+    const int generation = ++m_generation;
+    QPointer<DashboardModel> self(this);
+    Preferences &preferences = m_preferences;
+
+    if (!force) {
+        QCoro::Task<std::optional<Sections>> reading = savedSections(preferences, m_clock());
+        std::optional<Sections> saved = co_await std::move(reading);
+        if (!self || self->m_generation != generation)
+            co_return;
+        if (saved) {
+            // Also ends the loading view of an earlier request, whose outcome is now ignored.
+            m_isLoading = false;
+            m_isError = false;
+            m_errorMessage.clear();
+            show(std::move(*saved));
+            co_return;
+        }
+    }
+
+    m_isLoading = true;
+    emit changed();
+    fetchItems(generation);
+}
+
+QCoro::Task<std::optional<DashboardModel::Sections>> DashboardModel::savedSections(Preferences &preferences,
+                                                                                   QDateTime now)
+{
+    try {
+        const std::optional<qint64> savedAt = co_await preferences.getInt(savedTimeKey);
+        if (!savedAt || daysBetween(QDateTime::fromMSecsSinceEpoch(*savedAt), now) >= freshDays)
+            co_return std::nullopt;
+        const std::optional<QString> body = co_await preferences.getString(savedResponseKey);
+        if (!body)
+            co_return std::nullopt;
+        // A kept body that does not decode (one kept by an older version) is asked for again.
+        co_return decode(body->toUtf8());
+    } catch (const std::exception &error) {
+        qCWarning(lcDashboard) << "ignoring the kept dashboard reply:" << error.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> DashboardModel::fetchItems(int generation)
+{
+    QPointer<DashboardModel> self(this);
+    ContentService &service = m_service;
+    Preferences &preferences = m_preferences;
+    const QJsonObject request{
+        {u"email"_s, ContentService::emailOrNull(m_userdata)},
+        {u"version"_s, u"v2"_s},
+    };
+
+    QByteArray body;
+    Sections sections;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QByteArray> sending = service.send(u"discover"_s, request, this);
+        body = co_await std::move(sending);
+        sections = decode(body);
+    } catch (const ServiceError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->m_generation != generation)
+        co_return;
+    if (failure) {
+        setFetchError(*failure);
+        co_return;
+    }
+
+    // Only a body that decoded is kept: a broken one would otherwise serve the dashboard
+    // for a week. Storing completes in the background.
+    storeResponse(preferences, body, m_clock().toMSecsSinceEpoch());
+    m_isLoading = false;
+    m_isError = false;
+    m_errorMessage.clear();
+    show(std::move(sections));
+}
+
+QCoro::Task<> DashboardModel::storeResponse(Preferences &preferences, QByteArray body, qint64 savedAtMs)
+{
+    try {
+        co_await preferences.setString(savedResponseKey, QString::fromUtf8(body));
+        co_await preferences.setInt(savedTimeKey, savedAtMs);
+    } catch (const std::exception &error) {
+        qCWarning(lcDashboard) << "could not keep the dashboard reply:" << error.what();
+    }
+}
+
+void DashboardModel::show(Sections sections)
+{
+    m_categories = std::move(sections.categories);
+    m_latestAudios->setItems(sections.latestAudios);
+    m_trendingAudios->setItems(sections.trendingAudios);
+    emit changed();
+}
+
+void DashboardModel::setFetchError(const QString &message)
+{
+    qCWarning(lcDashboard) << "dashboard failed:" << message;
+    m_isError = true;
+    m_isLoading = false;
+    m_errorMessage = message;
+    emit changed();
+}
+
+QVariantList DashboardModel::categoriesValue() const
+{
+    return toVariants(m_categories);
+}

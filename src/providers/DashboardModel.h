@@ -1,0 +1,113 @@
+#pragma once
+
+#include "models/Categories.h"
+#include "models/LiveStreams.h"
+#include "models/Media.h"
+#include "models/MediaListModel.h"
+#include "models/Userdata.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+class ContentService;
+class EventBus;
+class Preferences;
+
+// The content of the dashboard tab: the catalogue's categories and the latest and most played
+// backing tracks, from one "discover" request. A good reply is kept in the preferences store
+// and serves the dashboard without a request on the calendar day of saving and the six days
+// after it. The reload event asks the service even when the kept reply is fresh.
+// Each dashboard page makes its own.
+class DashboardModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool isError READ isError NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QVariantList categories READ categoriesValue NOTIFY changed)
+    // The two media strips; the same list objects for the model's whole life.
+    Q_PROPERTY(MediaListModel *latestAudios READ latestAudiosModel CONSTANT)
+    Q_PROPERTY(MediaListModel *trendingAudios READ trendingAudiosModel CONSTANT)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // Preference keys of the kept reply: its body, unchanged, and when it was kept
+    // (milliseconds since the epoch).
+    static const QString savedResponseKey;
+    static const QString savedTimeKey;
+    // A kept reply older than this many calendar days is asked for again.
+    static constexpr qint64 freshDays = 7;
+
+    // The seven lists of a "discover" reply, all required.
+    struct Sections
+    {
+        QList<Categories> categories;
+        QList<LiveStreams> livestreams;
+        QList<Media> sliderMedia;
+        QList<Media> latestVideos;
+        QList<Media> latestAudios;
+        QList<Media> trendingVideos;
+        QList<Media> trendingAudios;
+    };
+
+    // For QML: the program's services and signed-in user.
+    explicit DashboardModel(QObject *parent = nullptr);
+    // `clock` gives "now" (the local current time when empty). Starts loadItems(false).
+    DashboardModel(ContentService &service, Preferences &preferences, EventBus &bus, std::optional<Userdata> user,
+                   QObject *parent = nullptr, Clock clock = {});
+
+    bool isLoading() const { return m_isLoading; }
+    bool isError() const { return m_isError; }
+    QString errorMessage() const { return m_errorMessage; }
+    const QList<Categories> &categories() const { return m_categories; }
+    const QList<Media> &latestAudios() const { return m_latestAudios->items(); }
+    const QList<Media> &trendingAudios() const { return m_trendingAudios->items(); }
+    MediaListModel *latestAudiosModel() const { return m_latestAudios; }
+    MediaListModel *trendingAudiosModel() const { return m_trendingAudios; }
+
+    // Whole local calendar days from `from` to `to`; negative when `from` is later.
+    static qint64 daysBetween(const QDateTime &from, const QDateTime &to);
+    // Decodes a reply body; raises ServiceError (Format) when any of the seven lists is
+    // missing or holds an item that does not decode.
+    static Sections decode(const QByteArray &body);
+
+    // Shows the kept reply when it is fresh and `force` is false; otherwise asks the service.
+    QCoro::Task<> loadItems(bool force);
+
+    // Asks the service even when the kept reply is fresh.
+    Q_INVOKABLE void reload() { loadItems(true); }
+    // After a failure: the kept reply when it is fresh, otherwise the service again.
+    Q_INVOKABLE void retry() { loadItems(false); }
+
+signals:
+    void changed();
+
+private:
+    // The kept reply, when there is one that is fresh at `now` and decodes.
+    static QCoro::Task<std::optional<Sections>> savedSections(Preferences &preferences, QDateTime now);
+    QCoro::Task<> fetchItems(int generation);
+    static QCoro::Task<> storeResponse(Preferences &preferences, QByteArray body, qint64 savedAtMs);
+    void show(Sections sections);
+    void setFetchError(const QString &message);
+
+    QVariantList categoriesValue() const;
+
+    ContentService &m_service;
+    Preferences &m_preferences;
+    std::optional<Userdata> m_userdata;
+    Clock m_clock;
+    int m_generation = 0; // only the latest load may change the state
+    bool m_isLoading = false;
+    bool m_isError = false;
+    QString m_errorMessage;
+    QList<Categories> m_categories;
+    MediaListModel *m_latestAudios; // children of this object
+    MediaListModel *m_trendingAudios;
+};

@@ -1,0 +1,289 @@
+#include "app/EventBus.h"
+#include "app/Preferences.h"
+#include "models/Userdata.h"
+#include "providers/DashboardModel.h"
+#include "service/ContentService.h"
+#include "support/AwaitTask.h"
+#include "support/FakeContentService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The fixed "now" of every test: noon, local time.
+const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+
+QDateTime at(int daysFromToday, int hour, int minute)
+{
+    return QDateTime(now.date().addDays(daysFromToday), QTime(hour, minute));
+}
+
+QJsonObject mediaItem(qint64 id)
+{
+    return {
+        {u"id"_s, id},
+        {u"duration"_s, 185000},
+        {u"comments_count"_s, 0},
+        {u"likes_count"_s, 0},
+        {u"views_count"_s, 0},
+        {u"can_download"_s, 0},
+        {u"title"_s, u"Item %1"_s.arg(id)},
+        {u"type"_s, u"audio"_s},
+    };
+}
+
+// A complete "discover" reply whose items are numbered from `firstId`.
+QJsonObject reply(qint64 firstId)
+{
+    return {
+        {u"categories"_s, QJsonArray{QJsonObject{{u"id"_s, firstId}, {u"name"_s, u"Louvor"_s},
+                                                 {u"thumbnail"_s, u"http://h/c.png"_s}, {u"media_count"_s, 4}}}},
+        {u"livestreams"_s, QJsonArray{QJsonObject{{u"id"_s, 1}, {u"title"_s, u"Culto"_s}, {u"type"_s, u"hls"_s},
+                                                  {u"source"_s, u"http://h/l.m3u8"_s}}}},
+        {u"slider_media"_s, QJsonArray{mediaItem(firstId + 10)}},
+        {u"latest_videos"_s, QJsonArray{}},
+        {u"latest_audios"_s, QJsonArray{mediaItem(firstId), mediaItem(firstId + 1)}},
+        {u"trending_videos"_s, QJsonArray{}},
+        {u"trending_audios"_s, QJsonArray{mediaItem(firstId + 2)}},
+    };
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QList<qint64> ids(const QList<Media> &items)
+{
+    QList<qint64> out;
+    for (const Media &media : items)
+        out.append(media.id);
+    return out;
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    FakeContentService server;
+    ContentService service{server.baseUrl()};
+    Preferences preferences{dir.filePath(u"preferences.json"_s)};
+    EventBus bus;
+
+    // Lets the reads and writes still under way finish while the stores exist.
+    ~Fixture() { QTest::qWait(50); }
+
+    std::unique_ptr<DashboardModel> make(std::optional<Userdata> user = std::nullopt)
+    {
+        return std::make_unique<DashboardModel>(service, preferences, bus, std::move(user), nullptr,
+                                                [] { return now; });
+    }
+
+    void keep(const QByteArray &body, const QDateTime &savedAt)
+    {
+        awaitTask(preferences.setString(DashboardModel::savedResponseKey, QString::fromUtf8(body)));
+        awaitTask(preferences.setInt(DashboardModel::savedTimeKey, savedAt.toMSecsSinceEpoch()));
+    }
+
+    std::optional<QString> keptBody() { return awaitTask(preferences.getString(DashboardModel::savedResponseKey)); }
+
+    QList<FakeContentService::Request> discoverRequests() const
+    {
+        QList<FakeContentService::Request> out;
+        for (const auto &request : server.requests())
+            if (request.path == u"/tonvela/discover"_s)
+                out.append(request);
+        return out;
+    }
+};
+
+// Waits until the model shows content or an error and no request is running. (A kept reply
+// that the store already holds in memory is shown before the constructor returns.)
+bool settle(const DashboardModel &model)
+{
+    return QTest::qWaitFor(
+        [&] { return !model.isLoading() && (model.isError() || !model.categories().isEmpty()); }, 5000);
+}
+
+} // namespace
+
+class TestDashboardModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void daysBetweenCountsCalendarDays_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<qint64>("days");
+        QTest::newRow("same day") << at(0, 0, 1) << at(0, 23, 59) << 0LL;
+        QTest::newRow("23:59 yesterday to 00:01") << at(-1, 23, 59) << at(0, 0, 1) << 1LL;
+        QTest::newRow("6 days, 00:00 to 23:59") << at(-6, 0, 0) << at(0, 23, 59) << 6LL;
+        QTest::newRow("7 days, 23:59 to 00:01") << at(-7, 23, 59) << at(0, 0, 1) << 7LL;
+        QTest::newRow("future") << at(2, 8, 0) << now << -2LL;
+    }
+
+    void daysBetweenCountsCalendarDays()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(qint64, days);
+        QCOMPARE(DashboardModel::daysBetween(from, to), days);
+    }
+
+    void keptReplyServesWhileFresh_data()
+    {
+        QTest::addColumn<std::optional<QDateTime>>("savedAt");
+        QTest::addColumn<bool>("requested");
+        QTest::newRow("nothing kept") << std::optional<QDateTime>() << true;
+        QTest::newRow("6 calendar days ago") << std::optional(at(-6, 0, 1)) << false;
+        QTest::newRow("7 calendar days ago") << std::optional(at(-7, 23, 59)) << true;
+        QTest::newRow("23:59 yesterday") << std::optional(at(-1, 23, 59)) << false;
+        QTest::newRow("in the future") << std::optional(at(3, 9, 0)) << false;
+    }
+
+    void keptReplyServesWhileFresh()
+    {
+        QFETCH(std::optional<QDateTime>, savedAt);
+        QFETCH(bool, requested);
+        Fixture fixture;
+        if (savedAt)
+            fixture.keep(compact(reply(100)), *savedAt);
+        fixture.server.answer(u"discover"_s, compact(reply(200)));
+
+        auto model = fixture.make();
+        QVERIFY(settle(*model));
+
+        QCOMPARE(fixture.discoverRequests().size(), requested ? 1 : 0);
+        const qint64 first = requested ? 200 : 100;
+        QCOMPARE(ids(model->latestAudios()), (QList<qint64>{first, first + 1}));
+        QCOMPARE(ids(model->trendingAudios()), QList<qint64>{first + 2});
+        QCOMPARE(model->categories().value(0).id, first);
+        QVERIFY(!model->isError());
+    }
+
+    void requestIsKeptWithItsTime_data()
+    {
+        QTest::addColumn<std::optional<Userdata>>("user");
+        QTest::addColumn<QString>("email");
+        Userdata user;
+        user.email = u"ana@example.com"_s;
+        QTest::newRow("signed in") << std::optional(user) << u"ana@example.com"_s;
+        QTest::newRow("anonymous") << std::optional<Userdata>() << u"null"_s;
+    }
+
+    void requestIsKeptWithItsTime()
+    {
+        QFETCH(std::optional<Userdata>, user);
+        QFETCH(QString, email);
+        Fixture fixture;
+        const QByteArray body = compact(reply(200));
+        fixture.server.answer(u"discover"_s, body);
+
+        auto model = fixture.make(user);
+        bool sawLoading = false;
+        connect(model.get(), &DashboardModel::changed, this, [&] { sawLoading |= model->isLoading(); });
+        QVERIFY(settle(*model));
+
+        QVERIFY(sawLoading);
+        QCOMPARE(fixture.discoverRequests().size(), 1);
+        const QJsonObject sent = fixture.discoverRequests().first().data();
+        QCOMPARE(sent, (QJsonObject{{u"email"_s, email}, {u"version"_s, u"v2"_s}}));
+        QTRY_COMPARE(awaitTask(fixture.preferences.getInt(DashboardModel::savedTimeKey)),
+                     std::optional(now.toMSecsSinceEpoch()));
+        QCOMPARE(fixture.keptBody(), std::optional(QString::fromUtf8(body)));
+    }
+
+    void reloadEventBypassesFreshReply()
+    {
+        Fixture fixture;
+        fixture.keep(compact(reply(100)), now);
+        fixture.server.answer(u"discover"_s, compact(reply(200)));
+        auto model = fixture.make();
+        QVERIFY(settle(*model));
+        QCOMPARE(fixture.discoverRequests().size(), 0);
+
+        bool sawLoading = false;
+        connect(model.get(), &DashboardModel::changed, this, [&] { sawLoading |= model->isLoading(); });
+        fixture.bus.fire(OnReloadHomePage{});
+        QTRY_COMPARE(ids(model->latestAudios()), (QList<qint64>{200, 201}));
+
+        QVERIFY(sawLoading);
+        QVERIFY(!model->isLoading());
+        QCOMPARE(fixture.discoverRequests().size(), 1);
+    }
+
+    void badReplyIsAnErrorAndNotKept_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QJsonObject noLivestreams = reply(200);
+        noLivestreams.remove(u"livestreams"_s);
+        QJsonObject badHiddenItem = reply(200);
+        badHiddenItem.insert(u"latest_videos"_s, QJsonArray{QJsonObject{{u"title"_s, u"no id"_s}}});
+        QTest::newRow("no livestreams") << 200 << compact(noLivestreams);
+        QTest::newRow("bad item in a hidden section") << 200 << compact(badHiddenItem);
+        QTest::newRow("not JSON") << 200 << "<html>"_ba;
+        QTest::newRow("HTTP 500") << 500 << compact(reply(200));
+    }
+
+    void badReplyIsAnErrorAndNotKept()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Fixture fixture;
+        fixture.server.answer(u"discover"_s, FakeContentService::Reply{status, body, 0});
+
+        auto model = fixture.make();
+        QVERIFY(settle(*model));
+
+        QVERIFY(model->isError());
+        QVERIFY(!model->errorMessage().isEmpty());
+        QVERIFY(model->latestAudios().isEmpty());
+        QVERIFY(model->categories().isEmpty());
+        QTest::qWait(100);
+        QVERIFY(!fixture.keptBody());
+    }
+
+    void failedReloadKeepsSectionsAndRetryShowsKeptReply()
+    {
+        Fixture fixture;
+        fixture.keep(compact(reply(100)), now);
+        fixture.server.answer(u"discover"_s, FakeContentService::Reply{503, {}, 0});
+        auto model = fixture.make();
+        QVERIFY(settle(*model));
+
+        model->reload();
+        QVERIFY(QTest::qWaitFor([&] { return model->isError(); }, 5000));
+        QVERIFY(!model->isLoading());
+        QCOMPARE(ids(model->latestAudios()), (QList<qint64>{100, 101}));
+        QCOMPARE(model->categories().size(), 1);
+
+        model->retry();
+        QTRY_VERIFY(!model->isError());
+        QCOMPARE(fixture.discoverRequests().size(), 1);
+        QCOMPARE(ids(model->latestAudios()), (QList<qint64>{100, 101}));
+    }
+
+    void keptBodyThatDoesNotDecodeIsAskedAgain()
+    {
+        Fixture fixture;
+        fixture.keep("{}"_ba, now);
+        fixture.server.answer(u"discover"_s, compact(reply(200)));
+        auto model = fixture.make();
+        QVERIFY(settle(*model));
+
+        QCOMPARE(fixture.discoverRequests().size(), 1);
+        QCOMPARE(ids(model->latestAudios()), (QList<qint64>{200, 201}));
+        QTRY_COMPARE(fixture.keptBody(), std::optional(QString::fromUtf8(compact(reply(200)))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDashboardModel)
+#include "tst_dashboardmodel.moc"

@@ -248,6 +248,14 @@ void GstAudioEngine::stop()
 {
     if (!m_pipeline)
         return;
+    release();
+    setState(State::Stopped);
+}
+
+// NULL releases the source and the output; the next play() starts from scratch, and
+// messages of the source left behind are dropped.
+void GstAudioEngine::release()
+{
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     ++m_generation;
     m_target = GST_STATE_NULL;
@@ -257,7 +265,6 @@ void GstAudioEngine::stop()
     m_prerolled = false;
     m_seeking = false;
     m_buffering = false;
-    setState(State::Stopped);
 }
 
 void GstAudioEngine::setAudioFilter(GstElement *filter)
@@ -421,16 +428,7 @@ void GstAudioEngine::setState(State state)
 
 void GstAudioEngine::fail(const QString &message)
 {
-    // NULL releases the source and the output; the next play() starts from scratch.
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    ++m_generation;
-    m_target = GST_STATE_NULL;
-    m_positionTimer.stop();
-    m_durationMs = -1;
-    m_pendingSeekSeconds = -1;
-    m_prerolled = false;
-    m_seeking = false;
-    m_buffering = false;
+    release();
     emit errorOccurred(message);
     setState(State::Stopped);
 }

@@ -70,6 +70,7 @@ private:
     void applyPendingFilter();
     void setState(State state);
     void fail(const QString &message);
+    void release();
 
     GstElement *m_pipeline = nullptr;
     // playbin's audio sink: [filter slot] ! [output], both owned by the bin

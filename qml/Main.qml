@@ -66,8 +66,28 @@ ApplicationWindow {
         visible: window.frameShown && window.loading
     }
 
+    // Closing from the home shell asks first (and stops the audio on "Ok").
+    property bool closeConfirmed: false
+    onClosing: close => {
+        const shell = stack.depth === 1 ? stack.currentItem : null
+        if (closeConfirmed || !shell || typeof shell.confirmExit !== "function")
+            return
+        close.accepted = false
+        shell.confirmExit().then(ok => {
+            if (!ok)
+                return
+            window.closeConfirmed = true
+            window.close()
+        })
+    }
+
     Shortcut {
         sequences: [StandardKey.Back, "Esc"]
-        onActivated: Navigator.pop(undefined)
+        onActivated: {
+            if (Navigator.pop(undefined))
+                return
+            if (stack.currentItem && typeof stack.currentItem.confirmExit === "function")
+                window.close()
+        }
     }
 }

@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
@@ -18,6 +20,22 @@
 Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// An item on screen by name (screens on the navigator's stack are visual children only).
+const QQuickItem *findItem(const QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (const QQuickItem *child : item->childItems()) {
+        if (const QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -68,5 +86,23 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/Tonvela/Main.qml"_s));
+
+    // For the start-up benchmark: quit once a frame with the dashboard's sections is shown.
+    if (qEnvironmentVariableIsSet("TONVELA_EXIT_ON_DASHBOARD_FRAME") && !engine.rootObjects().isEmpty()) {
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [window, shownNext = false]() mutable {
+                if (shownNext) {
+                    std::printf("dashboard frame shown\n");
+                    QCoreApplication::quit();
+                    return;
+                }
+                // The sections became visible since the last frame: the next frame shows them.
+                const QQuickItem *sections = findItem(window->contentItem(), u"dashboardSections"_s);
+                shownNext = sections && sections->isVisible();
+            },
+            Qt::QueuedConnection);
+    }
     return app.exec();
 }

@@ -45,7 +45,7 @@ Popup {
             MaterialIcon { name: fontButton.icon; size: 18; color: "#ffffff" }
             Text { text: "Letra"; color: "#ffffff"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
         }
-        TapHandler { onTapped: fontButton.clicked() }
+        TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: fontButton.clicked() }
     }
 
     component AlignButton: MaterialIcon {
@@ -54,7 +54,7 @@ Popup {
         width: 48
         height: 40
         color: AudioPlayerModel.lyricsAlignment === value ? "#9c27b0" : "#ffffff"
-        TapHandler { onTapped: AudioPlayerModel.changeLyricsAlignment(parent.value) }
+        TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: AudioPlayerModel.changeLyricsAlignment(parent.value) }
     }
 
     contentItem: Column {
@@ -106,7 +106,7 @@ Popup {
                 objectName: "offsetEarlier"
                 MaterialIcon { name: "arrow_upward"; size: 28; color: "#ffffff" }
                 Text { text: "+2s"; color: "#ffffff"; anchors.verticalCenter: parent.verticalCenter }
-                TapHandler { onTapped: AudioPlayerModel.lyricsEarlier() }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: AudioPlayerModel.lyricsEarlier() }
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -127,7 +127,7 @@ Popup {
                 objectName: "offsetLater"
                 MaterialIcon { name: "arrow_downward"; size: 28; color: "#ffffff" }
                 Text { text: "-2s"; color: "#ffffff"; anchors.verticalCenter: parent.verticalCenter }
-                TapHandler { onTapped: AudioPlayerModel.lyricsLater() }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: AudioPlayerModel.lyricsLater() }
             }
         }
         Item {

@@ -30,7 +30,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 Image {
                     anchors.fill: parent
-                    visible: mini.media && mini.media.coverPhoto !== ""
+                    visible: !!mini.media && mini.media.coverPhoto !== ""
                     source: mini.media && mini.media.coverPhoto ? mini.media.coverPhoto : ""
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true

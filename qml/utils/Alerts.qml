@@ -9,6 +9,7 @@ QtObject {
     property Component messageDialog: Qt.createComponent(Qt.resolvedUrl("../widgets/MessageDialog.qml"))
     property Component progressDialog: Qt.createComponent(Qt.resolvedUrl("../widgets/ProgressDialog.qml"))
     property Component cupertinoAlert: Qt.createComponent(Qt.resolvedUrl("../widgets/CupertinoAlert.qml"))
+    property Component confirmDialog: Qt.createComponent(Qt.resolvedUrl("../widgets/ConfirmDialog.qml"))
 
     function openDialog(component, properties) {
         if (!host) {
@@ -47,5 +48,18 @@ QtObject {
     // An iOS-style "Error" alert; a tap outside closes it too.
     function showCupertinoAlert(message) {
         return whenClosed(openDialog(cupertinoAlert, { message: message }))
+    }
+
+    // A Material question with "Cancelar" and "Ok"; the promise gives true for "Ok".
+    function confirm(title, message) {
+        const dialog = openDialog(confirmDialog, { title: title, message: message })
+        return new Promise(resolve => dialog ? dialog.closed.connect(() => resolve(dialog.confirmed)) : resolve(false))
+    }
+
+    // An iOS-style question with the given actions; the promise gives the action tapped,
+    // or "" when the alert was closed otherwise.
+    function cupertinoChoice(title, actions) {
+        const dialog = openDialog(cupertinoAlert, { title: title, actions: actions })
+        return new Promise(resolve => dialog ? dialog.closed.connect(() => resolve(dialog.choice)) : resolve(""))
     }
 }

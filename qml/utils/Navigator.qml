@@ -32,8 +32,11 @@ QtObject {
 
     // Screens built so far, by name; the others open a labelled placeholder.
     readonly property var screens: ({
+        "HomePage": "../screens/HomePage.qml",
         "OnboardingPage": "../screens/OnboardingPage.qml",
-        "PlayPage": "../audio_player/PlayPage.qml"
+        "PlayPage": "../audio_player/PlayPage.qml",
+        "SearchScreen": "../screens/SearchScreen.qml",
+        "CategoriesMediaScreen": "../screens/CategoriesMediaScreen.qml"
     })
 
     property var pending: [] // [{ item, resolve }] for the screens on the stack

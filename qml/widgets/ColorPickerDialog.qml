@@ -101,7 +101,7 @@ Dialog {
                     color: modelData
                     border.width: Qt.colorEqual(dialog.color, modelData) ? 3 : 0
                     border.color: AppThemeData.foreground
-                    TapHandler { onTapped: dialog.color = parent.modelData }
+                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: dialog.color = parent.modelData }
                 }
             }
         }

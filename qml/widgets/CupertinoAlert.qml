@@ -2,11 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import Tonvela
 
-// An iOS-style alert titled "Error" with one default "Ok" action.
+// An iOS-style alert: a title ("Error" unless given), an optional message and a row of
+// actions ("Ok" unless given). `choice` holds the action tapped; "" when closed otherwise.
 Popup {
     id: alert
     objectName: "cupertinoAlert"
+    property string title: "Error"
     property string message
+    property var actions: ["Ok"]
+    property string choice
     readonly property bool dark: AppThemeData.dark
     readonly property color separator: dark ? Qt.rgba(0.33, 0.33, 0.35, 0.6) : Qt.rgba(0.24, 0.24, 0.26, 0.29)
 
@@ -37,14 +41,15 @@ Popup {
             objectName: "cupertinoAlertTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: "Error"
+            text: alert.title
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: alert.dark ? "#ffffff" : "#000000"
         }
-        Item { width: 1; height: 4 }
+        Item { width: 1; height: 4; visible: alert.message !== "" }
         Text {
             objectName: "cupertinoAlertText"
+            visible: alert.message !== ""
             x: 16
             width: parent.width - 32
             horizontalAlignment: Text.AlignHCenter
@@ -55,25 +60,47 @@ Popup {
         }
         Item { width: 1; height: 20 }
         Rectangle { width: parent.width; height: 1; color: alert.separator }
-        Item {
-            objectName: "cupertinoAlertOk"
+        Row {
             width: parent.width
             height: 44
-            Rectangle {
-                anchors.fill: parent
-                radius: 14
-                color: okTap.pressed ? alert.separator : "transparent"
-            }
-            Text {
-                anchors.centerIn: parent
-                text: "Ok"
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                color: "#007aff"
-            }
-            TapHandler {
-                id: okTap
-                onTapped: alert.close()
+            Repeater {
+                objectName: "cupertinoAlertActions"
+                model: alert.actions
+                delegate: Item {
+                    id: action
+                    required property string modelData
+                    required property int index
+                    objectName: "cupertinoAlert" + modelData
+                    width: alert.width / alert.actions.length
+                    height: 44
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 14
+                        color: actionTap.pressed ? alert.separator : "transparent"
+                    }
+                    Rectangle {
+                        visible: action.index > 0
+                        width: 1
+                        height: parent.height
+                        color: alert.separator
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        text: action.modelData
+                        font.pixelSize: 17
+                        font.weight: action.index === 0 ? Font.DemiBold : Font.Normal
+                        color: "#007aff"
+                    }
+                    // Takes the press for itself, so nothing under the alert sees the tap.
+                    TapHandler {
+                        id: actionTap
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
+                        onTapped: {
+                            alert.choice = action.modelData
+                            alert.close()
+                        }
+                    }
+                }
             }
         }
     }

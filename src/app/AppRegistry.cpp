@@ -21,7 +21,7 @@ AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFacto
     , m_preferences(std::make_unique<Preferences>())
     , m_database(std::make_unique<SQLiteDbProvider>())
     , m_contentService(std::make_unique<ContentService>(m_settings->serviceUrl()))
-    , m_eventBus(std::make_unique<EventBus>())
+    , m_eventBus(std::make_unique<EventBus>(nullptr))
     , m_startupState(std::make_unique<StartupState>(*m_preferences))
     , m_audioEngineFactory(std::move(audioEngine))
 {

@@ -26,7 +26,8 @@ public:
     // The values compiled in, with the service address taken from the first of
     // `commandLineUrl`, `environmentUrl` and the build setting that is not empty.
     // Raises std::invalid_argument when the chosen address is not an http(s) URL.
-    explicit AppSettings(const QString &commandLineUrl = {}, const QString &environmentUrl = {},
+    // (Not default-constructible, so that QML uses the registry's instance through create().)
+    explicit AppSettings(const QString &commandLineUrl, const QString &environmentUrl = {},
                          QObject *parent = nullptr);
     static AppSettings *create(QQmlEngine *, QJSEngine *);
 

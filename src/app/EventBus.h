@@ -21,7 +21,8 @@ class EventBus : public QObject
     QML_SINGLETON
 
 public:
-    explicit EventBus(QObject *parent = nullptr);
+    // (Not default-constructible, so that QML uses the registry's instance through create().)
+    explicit EventBus(QObject *parent);
     static EventBus *create(QQmlEngine *, QJSEngine *);
 
     void fire(const OnReloadHomePage &event) { emit reloadHomePage(event); }

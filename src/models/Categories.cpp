@@ -34,3 +34,12 @@ QList<Categories> Categories::subcategoryListFromJson(const QJsonArray &array)
 {
     return JsonArrays::decode(array, &Categories::fromSubcategoryJson);
 }
+
+QVariantList Categories::toVariantList(const QList<Categories> &list)
+{
+    QVariantList out;
+    out.reserve(list.size());
+    for (const Categories &category : list)
+        out.append(QVariant::fromValue(category));
+    return out;
+}

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QVariantList>
 
 // A category of the catalogue, or a sub-category of one (id 0 is the "all" entry).
 struct Categories
@@ -26,6 +27,8 @@ public:
     static Categories fromSubcategoryJson(const QJsonObject &object);
     static QList<Categories> listFromJson(const QJsonArray &array);
     static QList<Categories> subcategoryListFromJson(const QJsonArray &array);
+    // The list as QML reads it: one Categories value per entry.
+    static QVariantList toVariantList(const QList<Categories> &list);
 
     bool operator==(const Categories &) const = default;
 };

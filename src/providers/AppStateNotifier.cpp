@@ -84,8 +84,9 @@ QCoro::Task<> AppStateNotifier::setTheme(AppTheme::Theme theme)
 {
     QPointer<AppStateNotifier> self(this);
     m_themeData = theme;
-    emit changed();
+    // The index changes with the theme, so that listeners keyed on it re-theme at once too.
     m_themeIndex = int(themes.indexOf(theme));
+    emit changed();
     co_await m_preferences.setInt(themePreference, m_themeIndex);
 }
 

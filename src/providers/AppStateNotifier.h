@@ -49,6 +49,8 @@ public:
     Q_INVOKABLE void selectTheme(AppTheme::Theme theme) { setTheme(theme); }
     // From QML: stores that the onboarding was seen, without waiting for the store.
     Q_INVOKABLE void markOnboardingSeen() { setUserSeenOnboardingPage(); }
+    // From QML: forgets the signed-in user; local lists, downloads and bookmarks stay.
+    Q_INVOKABLE void signOut() { unsetUserData(); }
     // Asks the service to delete the signed-in user's account; the outcome is only logged.
     QCoro::Task<> DeleteAccountServer();
 

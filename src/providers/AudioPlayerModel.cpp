@@ -427,11 +427,12 @@ QCoro::Task<> AudioPlayerModel::extractDominantImageColor(QString url)
         emit changed();
         co_return;
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network.get(QNetworkRequest(QUrl(url))),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    // The reply belongs to this model's network manager: when the model goes, so does the reply.
+    QNetworkReply *reply = m_network.get(QNetworkRequest(QUrl(url)));
+    co_await reply;
     if (!self)
         co_return;
+    reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
         qCWarning(lcAudio) << "cover not loaded, keeping the colour:" << reply->errorString();
         co_return;

@@ -10,7 +10,7 @@ class TestEventBus : public QObject
 private slots:
     void deliveredLaterInOrderByType()
     {
-        EventBus bus;
+        EventBus bus{nullptr};
         QObject screen;
         QList<qint64> downloaded;
         int reloads = 0;
@@ -27,7 +27,7 @@ private slots:
 
     void onlyCurrentSubscribersReceive()
     {
-        EventBus bus;
+        EventBus bus{nullptr};
         bus.fire(OnReloadHomePage{}); // nobody listens: lost
 
         QObject late;
@@ -46,7 +46,7 @@ private slots:
 
     void discardedSubscriberIsNotCalled()
     {
-        EventBus bus;
+        EventBus bus{nullptr};
         int received = 0;
         auto screen = std::make_unique<QObject>();
         bus.on<OnPlaylistMediaDeleted>(screen.get(), [&](const OnPlaylistMediaDeleted &) { ++received; });

@@ -73,7 +73,7 @@ struct Fixture
     FakeContentService server;
     ContentService service{server.baseUrl()};
     Preferences preferences{dir.filePath(u"preferences.json"_s)};
-    EventBus bus;
+    EventBus bus{nullptr};
 
     // Lets the reads and writes still under way finish while the stores exist.
     ~Fixture() { QTest::qWait(50); }

@@ -7,9 +7,12 @@
 #include "app/StartupState.h"
 #include "models/Media.h"
 #include "models/MediaListModel.h"
+#include "models/Userdata.h"
+#include "providers/AppStateNotifier.h"
 #include "providers/AudioPlayerModel.h"
 #include "support/AwaitTask.h"
 #include "support/FakeAudioEngine.h"
+#include "support/FakeContentService.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -33,9 +36,40 @@ class TestSupport : public QObject
     Q_OBJECT
 
 public:
-    explicit TestSupport(AppRegistry &registry)
+    TestSupport(AppRegistry &registry, FakeContentService &service)
         : m_registry(registry)
+        , m_service(service)
     {
+    }
+
+    // The scripted content service: answer /tonvela/<endpoint> with `body` (after `delayMs`).
+    Q_INVOKABLE void answer(const QString &endpoint, int status, const QString &body, int delayMs = 0)
+    {
+        m_service.answer(endpoint, FakeContentService::Reply{status, body.toUtf8(), delayMs});
+    }
+
+    // The "data" objects of the requests made to /tonvela/<endpoint> so far, oldest first.
+    Q_INVOKABLE QVariantList requests(const QString &endpoint) const
+    {
+        QVariantList out;
+        for (const FakeContentService::Request &request : m_service.requests()) {
+            if (request.path == u"/tonvela/"_s + endpoint)
+                out.append(request.data().toVariantMap());
+        }
+        return out;
+    }
+
+    // Signs `name` in (or nobody out, when `name` is empty), as a finished log-in would.
+    Q_INVOKABLE void signIn(const QString &name)
+    {
+        if (name.isEmpty()) {
+            awaitTask(m_registry.appStateNotifier().unsetUserData());
+            return;
+        }
+        Userdata user;
+        user.name = name;
+        user.email = name + u"@tonvela.example"_s;
+        awaitTask(m_registry.appStateNotifier().setUserData(user));
     }
 
     // The stored value of a preference as the file holds it, or undefined.
@@ -80,6 +114,7 @@ private:
     }
 
     AppRegistry &m_registry;
+    FakeContentService &m_service;
 };
 
 class Setup : public QObject
@@ -98,8 +133,10 @@ public slots:
         // A fresh program for each test file.
         m_support.reset();
         m_registry.reset();
+        m_service.reset();
         m_home.reset(); // gives the environment back before the next home takes it
         m_home = std::make_unique<TempHome>();
+        m_service = std::make_unique<FakeContentService>();
         const QByteArray seeded = qgetenv("TONVELA_TEST_PREFERENCES");
         if (!seeded.isEmpty()) {
             const QString path = Preferences::defaultPath();
@@ -108,11 +145,11 @@ public slots:
             if (file.open(QIODevice::WriteOnly))
                 file.write(seeded);
         }
-        m_registry = std::make_unique<AppRegistry>(std::make_unique<AppSettings>(u"http://127.0.0.1:9"_s),
+        m_registry = std::make_unique<AppRegistry>(std::make_unique<AppSettings>(m_service->baseUrl().toString()),
                                                    [] { return std::make_unique<FakeAudioEngine>(); });
         AppRegistry::setInstance(m_registry.get());
         m_registry->startupState().getFirstScreen();
-        m_support = std::make_unique<TestSupport>(*m_registry);
+        m_support = std::make_unique<TestSupport>(*m_registry, *m_service);
         engine->setNetworkAccessManagerFactory(&m_imageCache);
         engine->addImportPath(u"qrc:/"_s);
         engine->rootContext()->setContextProperty(u"TestSupport"_s, m_support.get());
@@ -122,12 +159,14 @@ public slots:
     {
         m_support.reset();
         m_registry.reset();
+        m_service.reset();
         m_home.reset();
     }
 
 private:
     ImageCacheFactory m_imageCache;
     std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<FakeContentService> m_service;
     std::unique_ptr<AppRegistry> m_registry;
     std::unique_ptr<TestSupport> m_support;
 };

@@ -22,10 +22,10 @@ TestCase {
 
     function test_routeTable_data() {
         return [
-            { tag: "unknown name", route: "/nowhere", screen: "placeholder_HomePage" },
+            { tag: "unknown name", route: "/nowhere", screen: "homePage" },
             { tag: "aboutapp", route: "aboutapp", screen: "placeholder_MoreScreen" },
-            { tag: "aboutapp with a slash", route: "/aboutapp", screen: "placeholder_HomePage" },
-            { tag: "case counts", route: "/Login", screen: "placeholder_HomePage" },
+            { tag: "aboutapp with a slash", route: "/aboutapp", screen: "homePage" },
+            { tag: "case counts", route: "/Login", screen: "homePage" },
             { tag: "login", route: "/login", screen: "placeholder_LoginScreen" },
             { tag: "register", route: "/register", screen: "placeholder_RegisterScreen" }
         ]

@@ -60,7 +60,7 @@ TestCase {
         tryCompare(page, "currentPage", 3)
         verify(page.isLastPage)
         mouseClick(next)
-        tryCompare(currentScreen(window), "objectName", "placeholder_HomePage")
+        tryCompare(currentScreen(window), "objectName", "homePage")
         tryVerify(() => TestSupport.storedPreference("user_seen_onboarding_page") === true, 5000)
         compare(findChild(window, "navigatorStack").depth, 1) // back does not return to it
     }
@@ -68,7 +68,7 @@ TestCase {
     function test_closeOpensHome() {
         const window = startProgram()
         mouseClick(findChild(window, "onboardingClose"))
-        tryCompare(currentScreen(window), "objectName", "placeholder_HomePage")
+        tryCompare(currentScreen(window), "objectName", "homePage")
         tryVerify(() => TestSupport.storedPreference("user_seen_onboarding_page") === true, 5000)
         compare(findChild(window, "navigatorStack").depth, 1)
     }

@@ -16,7 +16,7 @@ TestCase {
         const window = createTemporaryObject(mainWindow, test)
         const stack = findChild(window, "navigatorStack")
         tryCompare(stack, "depth", 1, 5000)
-        compare(stack.currentItem.objectName, "placeholder_HomePage")
+        compare(stack.currentItem.objectName, "homePage")
         compare(AppStateNotifier.themeIndex, 1)
         verify(AppThemeData.dark)
         tryCompare(window, "color", Qt.color("#303030"))

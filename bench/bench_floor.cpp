@@ -1,0 +1,35 @@
+// The floor of start-up on this machine: a minimal Material window with a lazy list of
+// 10,000 rows, quitting at its first frame. bench/startup.sh measures it beside the program.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\n"
+                    "import QtQuick.Controls\n"
+                    "ApplicationWindow {\n"
+                    "    width: 420; height: 860; visible: true\n"
+                    "    ListView {\n"
+                    "        anchors.fill: parent\n"
+                    "        model: 10000\n"
+                    "        delegate: Text { required property int index; height: 48; text: \"Row \" + index }\n"
+                    "    }\n"
+                    "}\n");
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [] {
+            std::printf("first frame shown\n");
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+    return app.exec();
+}

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
         window, &QQuickWindow::frameSwapped, &app,
         [] {
             std::printf("first frame shown\n");
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);
     return app.exec();

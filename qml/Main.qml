@@ -47,11 +47,10 @@ ApplicationWindow {
         showFirstScreen()
     }
 
-    BusyIndicator {
-        objectName: "startupIndicator"
+    Loader {
         anchors.centerIn: parent
-        visible: !window.frameShown
-        running: visible
+        active: !window.frameShown
+        sourceComponent: BusyIndicator { objectName: "startupIndicator" }
     }
 
     StackView {
@@ -61,19 +60,25 @@ ApplicationWindow {
         visible: window.frameShown && !window.loading
     }
 
-    BusyScreen {
+    Loader {
         anchors.fill: parent
-        visible: window.frameShown && window.loading
+        active: window.frameShown && window.loading
+        sourceComponent: BusyScreen {}
     }
 
     // Closing from the home shell asks first (and stops the audio on "Ok").
     property bool closeConfirmed: false
+    property bool askingToClose: false
     onClosing: close => {
         const shell = stack.depth === 1 ? stack.currentItem : null
         if (closeConfirmed || !shell || typeof shell.confirmExit !== "function")
             return
         close.accepted = false
+        if (askingToClose)
+            return // the question is already on screen
+        askingToClose = true
         shell.confirmExit().then(ok => {
+            window.askingToClose = false
             if (!ok)
                 return
             window.closeConfirmed = true

@@ -14,6 +14,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -61,9 +62,6 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    // Probing the audio output takes a moment: do it now, away from the interface thread.
-    QThreadPool::globalInstance()->start([] { GstAudioEngine::initialize(); });
-
     // 2. (The download worker pool starts here.)
     // 3. The window opens in portrait proportions (Main.qml).
     // 4. The registry of application-wide objects; each state object is made on first lookup.
@@ -95,7 +93,7 @@ int main(int argc, char *argv[])
             [window, shownNext = false]() mutable {
                 if (shownNext) {
                     std::printf("dashboard frame shown\n");
-                    QCoreApplication::quit();
+                    QCoreApplication::exit(0); // not quit(): that asks the window, which asks the user
                     return;
                 }
                 // The sections became visible since the last frame: the next frame shows them.
@@ -104,5 +102,8 @@ int main(int argc, char *argv[])
             },
             Qt::QueuedConnection);
     }
+    // Probing the audio output takes a moment: once the window is up, away from the interface
+    // thread, so that the first track starts at once and start-up does not wait for it.
+    QTimer::singleShot(1000, &app, [] { QThreadPool::globalInstance()->start([] { GstAudioEngine::initialize(); }); });
     return app.exec();
 }

@@ -10,65 +10,72 @@ Item {
     implicitHeight: media ? 65 : 0
     visible: media !== null && media !== undefined
 
-    Rectangle {
+    // Built only while an item is loaded: nothing of it costs anything before.
+    Loader {
         anchors.fill: parent
-        color: AudioPlayerModel.dominantColor
+        active: mini.visible
+        sourceComponent: Component {
+            Rectangle {
+                anchors.fill: parent
+                color: AudioPlayerModel.dominantColor
 
-        TapHandler {
-            onTapped: Navigator.push("/playerpage")
-        }
+                TapHandler {
+                    onTapped: Navigator.push("/playerpage")
+                }
 
-        Row {
-            anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
-            spacing: 8
-
-            Item {
-                width: 50
-                height: 50
-                anchors.verticalCenter: parent.verticalCenter
-                Image {
+                Row {
                     anchors.fill: parent
-                    visible: !!mini.media && mini.media.coverPhoto !== ""
-                    source: mini.media && mini.media.coverPhoto ? mini.media.coverPhoto : ""
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    spacing: 8
+
+                    Item {
+                        width: 50
+                        height: 50
+                        anchors.verticalCenter: parent.verticalCenter
+                        Image {
+                            anchors.fill: parent
+                            visible: !!mini.media && mini.media.coverPhoto !== ""
+                            source: mini.media && mini.media.coverPhoto ? mini.media.coverPhoto : ""
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                        }
+                        MaterialIcon {
+                            anchors.centerIn: parent
+                            visible: !mini.media || mini.media.coverPhoto === ""
+                            name: "music_note"
+                            color: "#ffffff"
+                        }
+                    }
+                    MarqueeWidget {
+                        objectName: "miniPlayerTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 50 - 30 - 50 - 30 - 5 * parent.spacing
+                        text: mini.media ? mini.media.title : ""
+                        color: "#ffffff"
+                        font.pixelSize: 15
+                    }
+                    MaterialIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "skip_previous"
+                        size: 30
+                        color: "#ffffff"
+                        TapHandler { onTapped: AudioPlayerModel.previous() }
+                    }
+                    PlayButton {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 50
+                        height: 50
+                        iconSize: 30
+                    }
+                    MaterialIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "skip_next"
+                        size: 30
+                        color: "#ffffff"
+                        TapHandler { onTapped: AudioPlayerModel.next() }
+                    }
                 }
-                MaterialIcon {
-                    anchors.centerIn: parent
-                    visible: !mini.media || mini.media.coverPhoto === ""
-                    name: "music_note"
-                    color: "#ffffff"
-                }
-            }
-            MarqueeWidget {
-                objectName: "miniPlayerTitle"
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 50 - 30 - 50 - 30 - 5 * parent.spacing
-                text: mini.media ? mini.media.title : ""
-                color: "#ffffff"
-                font.pixelSize: 15
-            }
-            MaterialIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "skip_previous"
-                size: 30
-                color: "#ffffff"
-                TapHandler { onTapped: AudioPlayerModel.previous() }
-            }
-            PlayButton {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 50
-                height: 50
-                iconSize: 30
-            }
-            MaterialIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "skip_next"
-                size: 30
-                color: "#ffffff"
-                TapHandler { onTapped: AudioPlayerModel.next() }
             }
         }
     }

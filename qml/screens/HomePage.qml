@@ -89,11 +89,11 @@ Page {
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }
-            ToolButton {
+            IconButton {
                 id: accountAction
                 objectName: home.signedIn ? "logoutButton" : "loginButton"
                 anchors.verticalCenter: parent.verticalCenter
-                contentItem: MaterialIcon { name: home.signedIn ? "logout" : "login"; color: "white" }
+                icon: home.signedIn ? "logout" : "login"
                 onClicked: home.signedIn ? home.showLogoutAlert() : Navigator.push("/login")
             }
         }
@@ -120,27 +120,27 @@ Page {
             id: actions
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            ToolButton {
+            IconButton {
                 objectName: "reloadButton"
                 visible: home.currentIndex === 0
-                contentItem: MaterialIcon { name: "refresh"; color: "white" }
+                icon: "refresh"
                 onClicked: EventBus.fireReloadHomePage()
             }
-            ToolButton {
+            IconButton {
                 objectName: "downloadsButton"
-                contentItem: MaterialIcon { name: "cloud_download"; color: "white" }
+                icon: "cloud_download"
                 onClicked: Navigator.push("/downloader", { item: null, items: null })
             }
             Item { width: 10; height: 1 }
-            ToolButton {
+            IconButton {
                 objectName: "searchButton"
-                contentItem: MaterialIcon { name: "search"; color: "white" }
+                icon: "search"
                 onClicked: Navigator.push("/search")
             }
             Item { width: 10; height: 1 }
-            ToolButton {
+            IconButton {
                 objectName: "accountButton"
-                contentItem: MaterialIcon { name: "account_circle"; color: "white" }
+                icon: "account_circle"
                 onClicked: Navigator.push("aboutapp")
             }
             Item { width: 15; height: 1 }

@@ -130,15 +130,24 @@ GstAudioEngine::GstAudioEngine(QObject *parent)
 
 GstAudioEngine::GstAudioEngine(const QString &sinkDescription, QObject *parent)
     : AudioEngine(parent)
+    , m_sinkDescription(sinkDescription)
 {
-    initialize();
     m_positionTimer.setInterval(positionIntervalMs);
     connect(&m_positionTimer, &QTimer::timeout, this, &GstAudioEngine::reportPosition);
+}
 
+bool GstAudioEngine::ensurePipeline()
+{
+    if (m_pipeline)
+        return true;
+    if (m_pipelineFailed)
+        return false;
+    initialize();
     m_pipeline = gst_element_factory_make("playbin", nullptr);
     if (!m_pipeline) {
         qCCritical(lcAudioEngine) << "GStreamer's playbin is missing (gstreamer1.0-plugins-base); nothing will play";
-        return;
+        m_pipelineFailed = true;
+        return false;
     }
     gst_object_ref_sink(m_pipeline);
     g_object_set(m_pipeline, "flags", playFlagAudio | playFlagSoftVolume, nullptr);
@@ -147,7 +156,7 @@ GstAudioEngine::GstAudioEngine(const QString &sinkDescription, QObject *parent)
     // so the slot receives audio in whatever format the element there asks for.
     m_audioPath = gst_bin_new("audio-path");
     m_filter = gst_element_factory_make("identity", "filter-slot");
-    m_output = makeSink(sinkDescription.isEmpty() ? chosenSink : sinkDescription);
+    m_output = makeSink(m_sinkDescription.isEmpty() ? chosenSink : m_sinkDescription);
     gst_bin_add_many(GST_BIN(m_audioPath), m_filter, m_output, nullptr);
     gst_element_link(m_filter, m_output);
     GstPad *input = gst_element_get_static_pad(m_filter, "sink");
@@ -158,6 +167,7 @@ GstAudioEngine::GstAudioEngine(const QString &sinkDescription, QObject *parent)
     GstBus *bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, onBusSync, this, nullptr);
     gst_object_unref(bus);
+    return true;
 }
 
 GstAudioEngine::~GstAudioEngine()
@@ -177,7 +187,7 @@ GstAudioEngine::~GstAudioEngine()
 
 void GstAudioEngine::play(const QUrl &source)
 {
-    if (!m_pipeline) {
+    if (!ensurePipeline()) {
         QMetaObject::invokeMethod(this, [this] { emit errorOccurred(tr("Audio playback is unavailable")); },
                                   Qt::QueuedConnection);
         return;

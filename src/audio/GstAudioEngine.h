@@ -74,6 +74,10 @@ private:
 
     GstElement *m_pipeline = nullptr;
     // playbin's audio sink: [filter slot] ! [output], both owned by the bin
+    // The pipeline is made at the first play(), so that an engine costs nothing until then.
+    bool ensurePipeline();
+    QString m_sinkDescription;
+    bool m_pipelineFailed = false;
     GstElement *m_audioPath = nullptr;
     GstElement *m_filter = nullptr;
     GstElement *m_output = nullptr;

@@ -4,6 +4,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -27,7 +28,10 @@ int main(int argc, char *argv[])
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app,
         [] {
-            std::printf("first frame shown\n");
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf("first frame shown at %lld us\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+            std::fflush(stdout);
             QCoreApplication::exit(0);
         },
         Qt::QueuedConnection);

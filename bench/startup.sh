@@ -44,14 +44,19 @@ json.dump({
 EOF
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; unset server_pid
 
-# One run: "<seconds> <peak kB>"; the program must reach its dashboard frame.
+# One run: "<seconds from process start to the frame> <peak kB>". The binary prints the
+# wall-clock time of the frame it waits for; the start is taken just before it is started.
 measure() {
     local expect=$1; shift
+    local started
+    started=$(date +%s%6N)
     env HOME="$work/home" XDG_CONFIG_HOME= XDG_CACHE_HOME= XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen \
         TONVELA_EXIT_ON_DASHBOARD_FRAME=1 QT_LOGGING_RULES='*.debug=false' \
-        /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$work/out" 2>"$work/err" || true
-    grep -q "$expect" "$work/out" || { echo "no '$expect' from $1:" >&2; cat "$work/err" >&2; exit 1; }
-    cat "$work/time"
+        /usr/bin/time -f '%M' -o "$work/time" "$@" >"$work/out" 2>"$work/err" || true
+    local shown
+    shown=$(sed -n "s/^$expect at \([0-9]*\) us$/\1/p" "$work/out")
+    [ -n "$shown" ] || { echo "no '$expect' from $1:" >&2; cat "$work/err" >&2; exit 1; }
+    echo "$(( shown - started )) $(tail -n1 "$work/time")" | awk '{ printf "%.4f %d\n", $1 / 1e6, $2 }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

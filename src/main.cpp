@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <chrono>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
@@ -92,7 +93,10 @@ int main(int argc, char *argv[])
             window, &QQuickWindow::frameSwapped, &app,
             [window, shownNext = false]() mutable {
                 if (shownNext) {
-                    std::printf("dashboard frame shown\n");
+                    const auto now = std::chrono::system_clock::now().time_since_epoch();
+                    std::printf("dashboard frame shown at %lld us\n",
+                                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+                    std::fflush(stdout);
                     QCoreApplication::exit(0); // not quit(): that asks the window, which asks the user
                     return;
                 }

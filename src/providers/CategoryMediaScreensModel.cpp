@@ -20,10 +20,7 @@ CategoryMediaScreensModel::CategoryMediaScreensModel(QObject *parent)
 
 CategoryMediaScreensModel::CategoryMediaScreensModel(ContentService &service, SQLiteDbProvider &database,
                                                      QObject *parent)
-    : QObject(parent)
-    , m_service(service)
-    , m_items(new MediaListModel(this))
-    , m_refreshController(new RefreshController(this))
+    : PagedMediaModel(service, std::nullopt, parent)
 {
     readUser(database);
 }
@@ -40,27 +37,14 @@ QCoro::Task<> CategoryMediaScreensModel::readUser(SQLiteDbProvider &database)
     }
     if (!self)
         co_return;
-    m_userdata = stored;
+    setUserdata(stored);
     emit changed();
 }
 
 void CategoryMediaScreensModel::loadItems(int categoryId)
 {
-    const int generation = ++m_generation;
     m_categoryId = categoryId;
-    m_refreshController->requestRefresh();
-    m_refreshController->loadComplete(); // a page still under way is ignored from now on
-    m_page = 0;
-    emit changed();
-    fetchItems(generation, m_page);
-}
-
-void CategoryMediaScreensModel::loadMoreItems()
-{
-    ++m_page;
-    m_refreshController->requestLoading();
-    emit changed();
-    fetchItems(m_generation, m_page);
+    PagedMediaModel::loadItems();
 }
 
 bool CategoryMediaScreensModel::isSubcategorySelected(int index) const
@@ -77,75 +61,42 @@ void CategoryMediaScreensModel::refreshPageOnCategorySelected(int id)
     loadItems(m_categoryId);
 }
 
-QCoro::Task<> CategoryMediaScreensModel::fetchItems(int generation, int page)
+QString CategoryMediaScreensModel::endpoint() const
 {
-    QPointer<CategoryMediaScreensModel> self(this);
-    ContentService &service = m_service;
+    return u"fetch_categories_media"_s;
+}
+
+QJsonObject CategoryMediaScreensModel::request(int page) const
+{
     // Every value is sent as text.
-    const QJsonObject request{
-        {u"email"_s, ContentService::emailOrNull(m_userdata)},
+    return {
+        {u"email"_s, ContentService::emailOrNull(userdata())},
         {u"sub"_s, QString::number(m_subcategoryId)},
         {u"category"_s, QString::number(m_categoryId)},
         {u"version"_s, u"v2"_s},
         {u"page"_s, QString::number(page)},
     };
-
-    QList<Media> items;
-    std::optional<QList<Categories>> subcategories;
-    bool failed = false;
-    try {
-        QCoro::Task<QByteArray> sending = service.send(u"fetch_categories_media"_s, request, this);
-        const QByteArray body = co_await std::move(sending);
-        if (!self)
-            co_return;
-        QCoro::Task<QList<Media>> decodingMedia =
-            ContentService::decodeListInBackground(body, u"media"_s, &Media::listFromJson);
-        items = co_await std::move(decodingMedia);
-        if (!self)
-            co_return;
-        if (page == 0 && m_subcategories.isEmpty()) {
-            QCoro::Task<QList<Categories>> decodingSubcategories = ContentService::decodeListInBackground(
-                body, u"subcategories"_s, &Categories::subcategoryListFromJson);
-            subcategories = co_await std::move(decodingSubcategories);
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcCategoryMedia) << "category" << request.value(u"category"_s).toString() << "page" << page
-                                   << "failed:" << error.what();
-        failed = true;
-    }
-    if (!self || self->m_generation != generation)
-        co_return;
-    if (failed) {
-        setFetchError(page);
-        co_return;
-    }
-    if (page != 0) {
-        m_items->appendItems(items);
-        m_refreshController->loadComplete();
-        emit changed();
-        co_return;
-    }
-    // Filled by the first good answer for page 0 only.
-    if (subcategories && m_subcategories.isEmpty()) {
-        Categories all; // id 0, no thumbnail, no count
-        all.name = u"Todos"_s;
-        all.thumbnail = u""_s;
-        subcategories->prepend(all);
-        m_subcategories = std::move(*subcategories);
-    }
-    m_items->setItems(items);
-    m_refreshController->refreshCompleted();
-    m_isError = false;
-    emit changed();
 }
 
-void CategoryMediaScreensModel::setFetchError(int page)
+QCoro::Task<> CategoryMediaScreensModel::readFirstPage(QByteArray body)
 {
-    if (page != 0) {
-        m_refreshController->loadFailed();
-    } else {
-        m_isError = true;
-        m_refreshController->refreshFailed();
-    }
-    emit changed();
+    if (!m_subcategories.isEmpty())
+        co_return; // filled once, by the first good answer
+    QPointer<CategoryMediaScreensModel> self(this);
+    QCoro::Task<QList<Categories>> decoding =
+        ContentService::decodeListInBackground(body, u"subcategories"_s, &Categories::subcategoryListFromJson);
+    QList<Categories> read = co_await std::move(decoding);
+    if (self)
+        m_readSubcategories = std::move(read);
+}
+
+void CategoryMediaScreensModel::showFirstPage()
+{
+    if (!m_readSubcategories || !m_subcategories.isEmpty())
+        return;
+    Categories all; // id 0, no thumbnail, no count
+    all.name = u"Todos"_s;
+    m_subcategories = std::move(*m_readSubcategories);
+    m_subcategories.prepend(all);
+    m_readSubcategories.reset();
 }

@@ -62,6 +62,12 @@ QCoro::Task<> PagedMediaModel::fetchItems(int generation, int page)
         QCoro::Task<QList<Media>> decoding =
             ContentService::decodeListInBackground(body, u"media"_s, &Media::listFromJson);
         items = co_await std::move(decoding);
+        if (!self)
+            co_return;
+        if (page == 0) {
+            QCoro::Task<> reading = readFirstPage(body);
+            co_await std::move(reading);
+        }
     } catch (const std::exception &error) {
         qCWarning(lcPagedMedia) << endpoint << "page" << page << "failed:" << error.what();
         failed = true;
@@ -76,8 +82,14 @@ QCoro::Task<> PagedMediaModel::fetchItems(int generation, int page)
         setMoreItems(items);
 }
 
+QCoro::Task<> PagedMediaModel::readFirstPage(QByteArray)
+{
+    co_return;
+}
+
 void PagedMediaModel::setItems(const QList<Media> &items)
 {
+    showFirstPage();
     m_items->setItems(items);
     m_refreshController->refreshCompleted();
     m_isError = false;

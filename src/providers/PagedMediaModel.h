@@ -48,6 +48,14 @@ protected:
     virtual QString endpoint() const = 0;
     // The request for `page`: "email", "version" and "page" (in decimal text).
     virtual QJsonObject request(int page) const;
+    // More of a good page-0 answer to read before it is shown (off the interface thread when
+    // heavy); raising fails the answer. showFirstPage() takes what it read, when the answer
+    // is still the latest.
+    virtual QCoro::Task<> readFirstPage(QByteArray body);
+    virtual void showFirstPage() {}
+
+    const std::optional<Userdata> &userdata() const { return m_userdata; }
+    void setUserdata(std::optional<Userdata> user) { m_userdata = std::move(user); }
 
 private:
     QCoro::Task<> fetchItems(int generation, int page);

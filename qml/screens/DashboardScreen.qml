@@ -15,18 +15,24 @@ Item {
         dashboardModel.retry()
     }
 
-    SkeletonList {
+    // The loading and failure views exist only while they are shown.
+    Loader {
         anchors.fill: parent
-        visible: screen.dashboardModel.isLoading
+        active: screen.dashboardModel.isLoading
+        visible: active
+        sourceComponent: SkeletonList {}
     }
 
-    NoitemScreen {
+    Loader {
         objectName: "dashboardError"
         anchors.fill: parent
-        visible: !screen.dashboardModel.isLoading && screen.dashboardModel.isError
-        title: "Ooops! Você está sem Internet?"
-        message: "Não foi possível carregar o Acervo Online, mas sem problema vá para sua pasta de Downloads ou para suas Playlists Offline, ou conecte-se a internet novamente."
-        retry: screen.onRetryClick
+        active: !screen.dashboardModel.isLoading && screen.dashboardModel.isError
+        visible: active
+        sourceComponent: NoitemScreen {
+            title: "Ooops! Você está sem Internet?"
+            message: "Não foi possível carregar o Acervo Online, mas sem problema vá para sua pasta de Downloads ou para suas Playlists Offline, ou conecte-se a internet novamente."
+            retry: screen.onRetryClick
+        }
     }
 
     Flickable {

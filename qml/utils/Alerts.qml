@@ -1,15 +1,18 @@
 pragma Singleton
 import QtQuick
 
-// The program's three modal dialogs, shown over the main window.
+// The program's modal dialogs, shown over the main window.
 QtObject {
     property Item host: null // the main window's overlay
 
-    // Loaded by address: a singleton of this module must not import the module itself.
-    property Component messageDialog: Qt.createComponent(Qt.resolvedUrl("../widgets/MessageDialog.qml"))
-    property Component progressDialog: Qt.createComponent(Qt.resolvedUrl("../widgets/ProgressDialog.qml"))
-    property Component cupertinoAlert: Qt.createComponent(Qt.resolvedUrl("../widgets/CupertinoAlert.qml"))
-    property Component confirmDialog: Qt.createComponent(Qt.resolvedUrl("../widgets/ConfirmDialog.qml"))
+    // Each dialog is loaded on its first use, so that start-up does not pay for them; by
+    // address, because a singleton of this module must not import the module itself.
+    property var components: ({})
+    function dialogComponent(file) {
+        if (!components[file])
+            components[file] = Qt.createComponent(Qt.resolvedUrl("../widgets/" + file))
+        return components[file]
+    }
 
     function openDialog(component, properties) {
         if (!host) {
@@ -32,12 +35,12 @@ QtObject {
 
     // A message with an "Ok" button; the promise settles when it is closed.
     function show(title, message) {
-        return whenClosed(openDialog(messageDialog, { title: title, message: message }))
+        return whenClosed(openDialog(dialogComponent("MessageDialog.qml"), { title: title, message: message }))
     }
 
     // Stays open until closeProgressDialog(); null when it could not be shown (the work goes on).
     function showProgressDialog(text) {
-        return openDialog(progressDialog, { text: text })
+        return openDialog(dialogComponent("ProgressDialog.qml"), { text: text })
     }
 
     function closeProgressDialog(dialog) {
@@ -47,19 +50,19 @@ QtObject {
 
     // An iOS-style "Error" alert; a tap outside closes it too.
     function showCupertinoAlert(message) {
-        return whenClosed(openDialog(cupertinoAlert, { message: message }))
+        return whenClosed(openDialog(dialogComponent("CupertinoAlert.qml"), { message: message }))
     }
 
     // A Material question with "Cancelar" and "Ok"; the promise gives true for "Ok".
     function confirm(title, message) {
-        const dialog = openDialog(confirmDialog, { title: title, message: message })
+        const dialog = openDialog(dialogComponent("ConfirmDialog.qml"), { title: title, message: message })
         return new Promise(resolve => dialog ? dialog.closed.connect(() => resolve(dialog.confirmed)) : resolve(false))
     }
 
     // An iOS-style question with the given actions; the promise gives the action tapped,
     // or "" when the alert was closed otherwise.
     function cupertinoChoice(title, actions) {
-        const dialog = openDialog(cupertinoAlert, { title: title, actions: actions })
+        const dialog = openDialog(dialogComponent("CupertinoAlert.qml"), { title: title, actions: actions })
         return new Promise(resolve => dialog ? dialog.closed.connect(() => resolve(dialog.choice)) : resolve(""))
     }
 }

@@ -4,7 +4,7 @@ import QtQuick
 // Brief messages at the bottom of the window that vanish by themselves.
 QtObject {
     property Item host: null
-    property Component noticeBar: Qt.createComponent(Qt.resolvedUrl("../widgets/NoticeBar.qml"))
+    property Component noticeBar: null // loaded on the first notice
     property var current: null
 
     function show(text, durationMs) {
@@ -14,6 +14,8 @@ QtObject {
         }
         if (current)
             current.destroy()
+        if (!noticeBar)
+            noticeBar = Qt.createComponent(Qt.resolvedUrl("../widgets/NoticeBar.qml"))
         current = noticeBar.createObject(host, { text: text, duration: durationMs || 2000 })
     }
 }

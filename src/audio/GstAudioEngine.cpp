@@ -194,13 +194,7 @@ void GstAudioEngine::play(const QUrl &source)
     }
     // READY drops the old source but keeps the output open, so the next start is quick.
     gst_element_set_state(m_pipeline, GST_STATE_READY);
-    ++m_generation;
-    m_positionTimer.stop();
-    m_durationMs = -1;
-    m_pendingSeekSeconds = -1;
-    m_prerolled = false;
-    m_seeking = false;
-    m_buffering = false;
+    forgetSource();
     // Quietly, so that the new source reports Playing even when the old one was playing.
     m_state = State::Stopped;
     applyPendingFilter();
@@ -267,8 +261,14 @@ void GstAudioEngine::stop()
 void GstAudioEngine::release()
 {
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    ++m_generation;
     m_target = GST_STATE_NULL;
+    forgetSource();
+}
+
+// What the engine knew of the source it leaves; its late messages are dropped from now on.
+void GstAudioEngine::forgetSource()
+{
+    ++m_generation;
     m_positionTimer.stop();
     m_durationMs = -1;
     m_pendingSeekSeconds = -1;

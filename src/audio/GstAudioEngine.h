@@ -76,6 +76,7 @@ private:
     // playbin's audio sink: [filter slot] ! [output], both owned by the bin
     // The pipeline is made at the first play(), so that an engine costs nothing until then.
     bool ensurePipeline();
+    void forgetSource();
     QString m_sinkDescription;
     bool m_pipelineFailed = false;
     GstElement *m_audioPath = nullptr;

@@ -39,14 +39,7 @@ struct Fixture
         return std::make_unique<MediaPlayerModel>(service, preferences, user, media);
     }
 
-    QList<FakeContentService::Request> sent(const QString &endpoint) const
-    {
-        QList<FakeContentService::Request> out;
-        for (const auto &request : server.requests())
-            if (request.path == u"/tonvela/"_s + endpoint)
-                out.append(request);
-        return out;
-    }
+    QList<FakeContentService::Request> sent(const QString &endpoint) const { return server.requestsTo(endpoint); }
 };
 
 } // namespace

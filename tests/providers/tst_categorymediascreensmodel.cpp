@@ -3,6 +3,7 @@
 #include "service/ContentService.h"
 #include "support/CatalogueJson.h"
 #include "support/FakeContentService.h"
+#include "support/RefreshWaits.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,24 +60,11 @@ struct Fixture
     QList<QJsonObject> sent() const
     {
         QList<QJsonObject> out;
-        for (const auto &request : server.requests())
-            if (request.path == u"/tonvela/"_s + endpoint)
-                out.append(request.data());
+        for (const auto &request : server.requestsTo(endpoint))
+            out.append(request.data());
         return out;
     }
 };
-
-bool refreshed(const CategoryMediaScreensModel &model)
-{
-    return QTest::qWaitFor(
-        [&] { return model.refreshController()->headerState() != RefreshController::Refreshing; }, 5000);
-}
-
-bool loadedMore(const CategoryMediaScreensModel &model)
-{
-    return QTest::qWaitFor(
-        [&] { return model.refreshController()->footerState() != RefreshController::Loading; }, 5000);
-}
 
 QJsonObject request(const QString &email, const QString &sub, const QString &page)
 {
@@ -114,9 +102,9 @@ private slots:
 
         fixture.server.answer(endpoint, reply(1, 2, louvorSubcategories));
         model->loadItems(7);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         model->loadMoreItems();
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
 
         QCOMPARE(fixture.sent(), (QList<QJsonObject>{request(email, u"0"_s, u"0"_s), request(email, u"0"_s, u"1"_s)}));
         QCOMPARE(model->categoryId(), 7);
@@ -142,14 +130,14 @@ private slots:
         auto model = fixture.make();
         fixture.server.answer(endpoint, reply(1, 2, answered));
         model->loadItems(7);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         QCOMPARE(model->subcategories(), shown);
         QCOMPARE(model->property("subcategories").toList().first().value<Categories>(), shown.first());
 
         const QJsonArray other{QJsonObject{{u"id"_s, 12}, {u"name"_s, u"Outra"_s}}};
         fixture.server.answer(endpoint, reply(5, 1, other));
         model->loadItems(7);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         QCOMPARE(ids(model->items()), idRange(5, 1));
         QCOMPARE(model->subcategories(), shown);
@@ -163,13 +151,13 @@ private slots:
         auto model = fixture.make();
         fixture.server.answer(endpoint, reply(1, 2, louvorSubcategories));
         model->loadItems(7);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         model->loadMoreItems();
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
 
         fixture.server.answer(endpoint, reply(20, 1, louvorSubcategories));
         model->refreshPageOnCategorySelected(3);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         QCOMPARE(model->subcategoryId(), 3);
         QVERIFY(model->isSubcategorySelected(1));
         QVERIFY(!model->isSubcategorySelected(0));
@@ -177,7 +165,7 @@ private slots:
 
         fixture.server.answer(endpoint, reply(30, 1, louvorSubcategories));
         model->refreshPageOnCategorySelected(0);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         QCOMPARE(ids(model->items()), idRange(30, 1));
         QVERIFY(model->isSubcategorySelected(0));
 
@@ -195,18 +183,18 @@ private slots:
         auto model = fixture.make();
         fixture.server.answer(endpoint, reply(1, 2, louvorSubcategories));
         model->loadItems(7);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         fixture.server.answer(endpoint, FakeContentService::Reply{500, {}, 0});
         model->loadMoreItems();
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
         QCOMPARE(model->refreshController()->footerState(), RefreshController::LoadFailed);
         QCOMPARE(model->page(), 1);
         QVERIFY(!model->isError());
 
         fixture.server.answer(endpoint, reply(3, 1, louvorSubcategories));
         model->loadMoreItems();
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
         QCOMPARE(model->refreshController()->footerState(), RefreshController::FooterIdle);
         QCOMPARE(ids(model->items()), idRange(1, 3));
         QCOMPARE(fixture.sent().last().value(u"page"_s), u"2"_s);
@@ -226,11 +214,11 @@ private slots:
         auto model = fixture.make();
         fixture.server.answer(endpoint, reply(1, 2, louvorSubcategories));
         model->loadItems(7);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         fixture.server.answer(endpoint, failure);
         model->loadItems(7);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         QVERIFY(model->isError());
         QCOMPARE(model->refreshController()->headerState(), RefreshController::RefreshFailed);

@@ -92,14 +92,7 @@ struct Fixture
 
     std::optional<QString> keptBody() { return awaitTask(preferences.getString(DashboardModel::savedResponseKey)); }
 
-    QList<FakeContentService::Request> discoverRequests() const
-    {
-        QList<FakeContentService::Request> out;
-        for (const auto &request : server.requests())
-            if (request.path == u"/tonvela/discover"_s)
-                out.append(request);
-        return out;
-    }
+    QList<FakeContentService::Request> discoverRequests() const { return server.requestsTo(u"discover"_s); }
 };
 
 // Waits until the model shows content or an error and no request is running. (A kept reply

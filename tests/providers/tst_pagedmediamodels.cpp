@@ -4,6 +4,7 @@
 #include "service/ContentService.h"
 #include "support/CatalogueJson.h"
 #include "support/FakeContentService.h"
+#include "support/RefreshWaits.h"
 
 #include <QTest>
 #include <memory>
@@ -30,9 +31,8 @@ struct Fixture
     QList<QJsonObject> sent(const QString &endpoint) const
     {
         QList<QJsonObject> out;
-        for (const auto &request : server.requests())
-            if (request.path == u"/tonvela/"_s + endpoint)
-                out.append(request.data());
+        for (const auto &request : server.requestsTo(endpoint))
+            out.append(request.data());
         return out;
     }
 
@@ -44,20 +44,6 @@ struct Fixture
         return out;
     }
 };
-
-// Waits until the answer for page 0 has been handled.
-bool refreshed(const PagedMediaModel &model)
-{
-    return QTest::qWaitFor(
-        [&] { return model.refreshController()->headerState() != RefreshController::Refreshing; }, 5000);
-}
-
-// Waits until the answer for a later page has been handled.
-bool loadedMore(const PagedMediaModel &model)
-{
-    return QTest::qWaitFor(
-        [&] { return model.refreshController()->footerState() != RefreshController::Loading; }, 5000);
-}
 
 void addListRows()
 {
@@ -106,7 +92,7 @@ private slots:
         QVERIFY(fixture.sent(endpoint).isEmpty()); // nothing until asked
 
         model->loadItems();
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         QCOMPARE(fixture.sent(endpoint), QList<QJsonObject>{request});
         QCOMPARE(ids(model->items()), idRange(1, 2));
@@ -123,13 +109,13 @@ private slots:
 
         fixture.server.answer(endpoint, mediaReply(1, 2));
         model->loadItems();
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         fixture.server.answer(endpoint, mediaReply(3, 2));
         model->loadMoreItems();
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
         fixture.server.answer(endpoint, mediaReply(5, 1));
         model->loadMoreItems();
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
 
         QCOMPARE(ids(model->items()), idRange(1, 5));
         QCOMPARE(model->page(), 2);
@@ -138,7 +124,7 @@ private slots:
         fixture.server.answer(endpoint, mediaReply(10, 2));
         model->loadItems();
         QCOMPARE(model->page(), 0);
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         QCOMPARE(ids(model->items()), idRange(10, 2));
         QCOMPARE(fixture.sentPages(endpoint), (QStringList{u"0"_s, u"1"_s, u"2"_s, u"0"_s}));
@@ -153,11 +139,11 @@ private slots:
         auto model = fixture.make(endpoint);
         fixture.server.answer(endpoint, mediaReply(1, 2));
         model->loadItems();
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         fixture.server.answer(endpoint, FakeContentService::Reply{500, {}, 0});
         model->loadMoreItems();
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
         QCOMPARE(model->refreshController()->footerState(), RefreshController::LoadFailed);
         QCOMPARE(model->page(), 1);
         QCOMPARE(ids(model->items()), idRange(1, 2));
@@ -165,7 +151,7 @@ private slots:
 
         fixture.server.answer(endpoint, mediaReply(3, 1));
         model->loadMoreItems();
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
         QCOMPARE(model->refreshController()->footerState(), RefreshController::FooterIdle);
         QCOMPARE(ids(model->items()), idRange(1, 3));
         QCOMPARE(fixture.sentPages(endpoint), (QStringList{u"0"_s, u"1"_s, u"2"_s}));
@@ -189,18 +175,18 @@ private slots:
         auto model = fixture.make(u"fetch_media"_s);
         fixture.server.answer(u"fetch_media"_s, mediaReply(1, 2));
         model->loadItems();
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         fixture.server.answer(u"fetch_media"_s, reply);
         model->loadItems();
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         QVERIFY(model->isError());
         QCOMPARE(model->refreshController()->headerState(), RefreshController::RefreshFailed);
         QCOMPARE(ids(model->items()), idRange(1, 2));
 
         fixture.server.answer(u"fetch_media"_s, mediaReply(5, 1));
         model->loadItems();
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         QVERIFY(!model->isError());
         QCOMPARE(ids(model->items()), idRange(5, 1));
     }
@@ -211,12 +197,12 @@ private slots:
         auto model = fixture.make(u"getTrendingMedia"_s);
         fixture.server.answer(u"getTrendingMedia"_s, mediaReply(1, 2));
         model->loadItems();
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
 
         fixture.server.answer(u"getTrendingMedia"_s, mediaReply(3, 0));
         model->loadMoreItems();
         QCOMPARE(model->refreshController()->footerState(), RefreshController::Loading);
-        QVERIFY(loadedMore(*model));
+        QVERIFY(RefreshWaits::loadedMore(*model->refreshController()));
 
         QCOMPARE(model->refreshController()->footerState(), RefreshController::FooterIdle);
         QCOMPARE(ids(model->items()), idRange(1, 2));
@@ -233,7 +219,7 @@ private slots:
 
         fixture.server.answer(u"fetch_media"_s, mediaReply(5, 1));
         model->loadItems();
-        QVERIFY(refreshed(*model));
+        QVERIFY(RefreshWaits::refreshed(*model->refreshController()));
         QCOMPARE(ids(model->items()), idRange(5, 1));
 
         QTest::qWait(500); // the first answer has arrived by now

@@ -52,10 +52,8 @@ public:
     Q_INVOKABLE QVariantList requests(const QString &endpoint) const
     {
         QVariantList out;
-        for (const FakeContentService::Request &request : m_service.requests()) {
-            if (request.path == u"/tonvela/"_s + endpoint)
-                out.append(request.data().toVariantMap());
-        }
+        for (const FakeContentService::Request &request : m_service.requestsTo(endpoint))
+            out.append(request.data().toVariantMap());
         return out;
     }
 

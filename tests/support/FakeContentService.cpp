@@ -58,6 +58,16 @@ QList<FakeContentService::Request> FakeContentService::requests() const
     return m_requests;
 }
 
+QList<FakeContentService::Request> FakeContentService::requestsTo(const QString &endpoint) const
+{
+    QList<Request> out;
+    for (const Request &request : requests()) {
+        if (request.path == QStringLiteral("/tonvela/") + endpoint)
+            out.append(request);
+    }
+    return out;
+}
+
 FakeContentService::Request FakeContentService::lastRequest() const
 {
     std::lock_guard lock(m_mutex);

@@ -44,6 +44,8 @@ public:
     void answer(const QString &endpoint, const QByteArray &body) { answer(endpoint, Reply{200, body, 0}); }
 
     QList<Request> requests() const;
+    // The requests made to /tonvela/<endpoint>, oldest first.
+    QList<Request> requestsTo(const QString &endpoint) const;
     Request lastRequest() const;
 
 private:

@@ -18,19 +18,6 @@ Q_LOGGING_CATEGORY(lcDashboard, "tonvela.dashboard")
 const QString DashboardModel::savedResponseKey = u"dashboardresponsesaved"_s;
 const QString DashboardModel::savedTimeKey = u"timedashboardresponsewassaved"_s;
 
-namespace {
-
-QVariantList toVariants(const QList<Categories> &items)
-{
-    QVariantList out;
-    out.reserve(items.size());
-    for (const Categories &item : items)
-        out.append(QVariant::fromValue(item));
-    return out;
-}
-
-} // namespace
-
 DashboardModel::DashboardModel(QObject *parent)
     : DashboardModel(AppRegistry::instance()->contentService(), AppRegistry::instance()->preferences(),
                      AppRegistry::instance()->eventBus(), AppRegistry::instance()->appStateNotifier().userdata(),
@@ -186,5 +173,5 @@ void DashboardModel::setFetchError(const QString &message)
 
 QVariantList DashboardModel::categoriesValue() const
 {
-    return toVariants(m_categories);
+    return Categories::toVariantList(m_categories);
 }

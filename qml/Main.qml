@@ -68,17 +68,14 @@ ApplicationWindow {
 
     // Closing from the home shell asks first (and stops the audio on "Ok").
     property bool closeConfirmed: false
-    property bool askingToClose: false
     onClosing: close => {
         const shell = stack.depth === 1 ? stack.currentItem : null
         if (closeConfirmed || !shell || typeof shell.confirmExit !== "function")
             return
         close.accepted = false
-        if (askingToClose)
-            return // the question is already on screen
-        askingToClose = true
+        if (Alerts.confirming)
+            return // a question is already on screen
         shell.confirmExit().then(ok => {
-            window.askingToClose = false
             if (!ok)
                 return
             window.closeConfirmed = true

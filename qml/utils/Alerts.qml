@@ -4,6 +4,8 @@ import QtQuick
 // The program's modal dialogs, shown over the main window.
 QtObject {
     property Item host: null // the main window's overlay
+    // A question of confirm() is on screen (false again as soon as it closes).
+    property bool confirming: false
 
     // Each dialog is loaded on its first use, so that start-up does not pay for them; by
     // address, because a singleton of this module must not import the module itself.
@@ -56,7 +58,13 @@ QtObject {
     // A Material question with "Cancelar" and "Ok"; the promise gives true for "Ok".
     function confirm(title, message) {
         const dialog = openDialog(dialogComponent("ConfirmDialog.qml"), { title: title, message: message })
-        return new Promise(resolve => dialog ? dialog.closed.connect(() => resolve(dialog.confirmed)) : resolve(false))
+        if (!dialog)
+            return Promise.resolve(false)
+        confirming = true
+        return new Promise(resolve => dialog.closed.connect(() => {
+            confirming = false
+            resolve(dialog.confirmed)
+        }))
     }
 
     // An iOS-style question with the given actions; the promise gives the action tapped,

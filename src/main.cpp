@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -74,8 +75,6 @@ int main(int argc, char *argv[])
 
     // 6. The user interface, in US English for the toolkit's own texts.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
-        QFontDatabase::addApplicationFont(fonts.next());
     QQuickStyle::setStyle(u"Material"_s);
     ImageCacheFactory imageCache; // declared first: the engine uses it until it is destroyed
     QQmlApplicationEngine engine;
@@ -84,7 +83,13 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    engine.load(QUrl(u"qrc:/Tonvela/Main.qml"_s));
+    // The interface's types load on the engine's loader thread while this thread registers
+    // the fonts; load() below then waits only for what is left.
+    const QUrl mainUrl(u"qrc:/Tonvela/Main.qml"_s);
+    const QQmlComponent typesLoading(&engine, mainUrl, QQmlComponent::Asynchronous);
+    for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
+        QFontDatabase::addApplicationFont(fonts.next());
+    engine.load(mainUrl);
 
     // For the start-up benchmark: quit once a frame with the dashboard's sections is shown.
     if (qEnvironmentVariableIsSet("TONVELA_EXIT_ON_DASHBOARD_FRAME") && !engine.rootObjects().isEmpty()) {

@@ -13,12 +13,13 @@ Page {
     readonly property bool signedIn: user !== null && user !== undefined
     readonly property string userName: signedIn ? user.name : "Visitante"
 
+    // Each page's screen is loaded when the page is first entered.
     readonly property var pages: [
-        { icon: "home", label: "Principal", component: dashboardPage },
-        { icon: "queue_music", label: "Últimos Adicionados", component: audioPage },
-        { icon: "playlist_play", label: "Minhas Playlists", component: playlistsPage },
-        { icon: "category", label: "Categorias", component: categoriesPage },
-        { icon: "trending_up", label: "Playbacks em Alta!", component: mediaPage }
+        { icon: "home", label: "Principal", source: "DashboardScreen.qml" },
+        { icon: "queue_music", label: "Últimos Adicionados", source: "AudioScreen.qml" },
+        { icon: "playlist_play", label: "Minhas Playlists", source: "PlaylistsScreen.qml" },
+        { icon: "category", label: "Categorias", source: "CategoriesScreen.qml" },
+        { icon: "trending_up", label: "Playbacks em Alta!", source: "MediaScreen.qml" }
     ]
 
     function showLogoutAlert() {
@@ -112,6 +113,9 @@ Page {
                 horizontalAlignment: Image.AlignLeft
                 verticalAlignment: Image.AlignTop
                 fillMode: Image.PreserveAspectFit
+                // Decoded away from the interface thread, at twice the bar's height.
+                asynchronous: true
+                sourceSize.height: 2 * height
                 source: Img.url("logo_tonvela.png")
             }
         }
@@ -154,7 +158,7 @@ Page {
         anchors.bottom: mini.top
         width: parent.width
         // A new page, with new state, each time the index changes.
-        sourceComponent: home.pages[home.currentIndex].component
+        source: home.pages[home.currentIndex].source
     }
 
     MiniPlayer {
@@ -178,10 +182,4 @@ Page {
             pageSwitch.restart()
         }
     }
-
-    Component { id: dashboardPage; DashboardScreen {} }
-    Component { id: audioPage; AudioScreen {} }
-    Component { id: playlistsPage; Item { objectName: "playlistsPage" } }
-    Component { id: categoriesPage; CategoriesScreen {} }
-    Component { id: mediaPage; MediaScreen {} }
 }

@@ -24,27 +24,36 @@ Item {
         sourceSize.width: Math.ceil(cover.width * 2)
     }
 
-    MaterialIcon {
-        objectName: "coverLoading"
+    // The spinner and the error icon exist only while they are shown: a screen holds many covers.
+    Loader {
         anchors.centerIn: parent
-        visible: image.status === Image.Loading
-        name: "autorenew"
-        size: 20
-        color: "#9e9e9e"
-        RotationAnimator on rotation {
-            running: image.status === Image.Loading && cover.visible
-            from: 0; to: 360; duration: 900
-            loops: Animation.Infinite
+        active: image.status === Image.Loading || image.status === Image.Error
+        sourceComponent: image.status === Image.Loading ? loadingIcon : errorIcon
+    }
+
+    Component {
+        id: loadingIcon
+        MaterialIcon {
+            objectName: "coverLoading"
+            name: "autorenew"
+            size: 20
+            color: "#9e9e9e"
+            RotationAnimator on rotation {
+                running: cover.visible
+                from: 0; to: 360; duration: 900
+                loops: Animation.Infinite
+            }
         }
     }
 
-    MaterialIcon {
-        objectName: "coverError"
-        anchors.centerIn: parent
-        visible: image.status === Image.Error
-        name: "error"
-        size: 24
-        color: "#9e9e9e"
+    Component {
+        id: errorIcon
+        MaterialIcon {
+            objectName: "coverError"
+            name: "error"
+            size: 24
+            color: "#9e9e9e"
+        }
     }
 
     Rectangle {

@@ -1,17 +1,24 @@
 // The floor of start-up on this machine: a minimal Material window with a lazy list of
 // 10,000 rows, quitting at its first frame. bench/startup.sh measures it beside the program.
+// The rows are the Material list row (ItemDelegate); with the argument "text" they are bare
+// Text items, a lighter window that the script reports for comparison.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
+    const bool textRows = argc > 1 && std::strcmp(argv[1], "text") == 0;
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
+    const QByteArray delegate = textRows
+        ? "Text { required property int index; height: 48; text: \"Row \" + index }"
+        : "ItemDelegate { required property int index; width: ListView.view.width; text: \"Row \" + index }";
     engine.loadData("import QtQuick\n"
                     "import QtQuick.Controls\n"
                     "ApplicationWindow {\n"
@@ -19,7 +26,7 @@ int main(int argc, char *argv[])
                     "    ListView {\n"
                     "        anchors.fill: parent\n"
                     "        model: 10000\n"
-                    "        delegate: Text { required property int index; height: 48; text: \"Row \" + index }\n"
+                    "        delegate: " + delegate + "\n"
                     "    }\n"
                     "}\n");
     if (engine.rootObjects().isEmpty())

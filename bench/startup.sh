@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up of the program, offscreen, with a saved dashboard reply: process start to the
 # first frame that shows the dashboard, and peak memory; beside the floor on this machine
-# (a minimal Material window with a lazy list). Fails when the program takes more than 1.5x
-# the floor's time or 1.6x its memory.
+# (a minimal Material window with a lazy list of Material rows). Fails when the program takes
+# more than 1.5x the floor's time or 1.6x its memory. The same window with bare Text rows is
+# measured too and reported for comparison.
 #
 #   bash scripts/build.sh -DTONVELA_BUILD_BENCH=ON && bash bench/startup.sh [runs]
 set -euo pipefail
@@ -64,16 +65,22 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # The program never reaches the service: the saved reply serves the dashboard.
 for i in $(seq "$runs"); do measure "dashboard frame shown" "$program" --service-url http://127.0.0.1:9; done >"$work/program"
 for i in $(seq "$runs"); do measure "first frame shown" "$floor"; done >"$work/floor"
+for i in $(seq "$runs"); do measure "first frame shown" "$floor" text; done >"$work/text"
 
 program_s=$(cut -d' ' -f1 "$work/program" | median)
 program_kb=$(cut -d' ' -f2 "$work/program" | median)
 floor_s=$(cut -d' ' -f1 "$work/floor" | median)
 floor_kb=$(cut -d' ' -f2 "$work/floor" | median)
+text_s=$(cut -d' ' -f1 "$work/text" | median)
+text_kb=$(cut -d' ' -f2 "$work/text" | median)
 
-awk -v ps="$program_s" -v pk="$program_kb" -v fs="$floor_s" -v fk="$floor_kb" 'BEGIN {
+awk -v ps="$program_s" -v pk="$program_kb" -v fs="$floor_s" -v fk="$floor_kb" \
+    -v ts="$text_s" -v tk="$text_kb" 'BEGIN {
     time_ratio = ps / fs; memory_ratio = pk / fk
     printf "program: %.0f ms, %.0f MB peak\n", ps * 1000, pk / 1024
-    printf "floor:   %.0f ms, %.0f MB peak\n", fs * 1000, fk / 1024
+    printf "floor:   %.0f ms, %.0f MB peak (Material rows)\n", fs * 1000, fk / 1024
     printf "ratio:   %.2fx time (target 1.5x), %.2fx memory (target 1.6x)\n", time_ratio, memory_ratio
+    printf "lighter: %.0f ms, %.0f MB peak with bare Text rows; the program is %.2fx and %.2fx of it\n",
+           ts * 1000, tk / 1024, ps / ts, pk / tk
     exit (time_ratio > 1.5 || memory_ratio > 1.6) ? 1 : 0
 }'

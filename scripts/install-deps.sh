@@ -23,7 +23,7 @@ packages=(
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-alsa
   # icons by name, fonts
-  fonts-material-design-icons-iconfont fonts-dejavu-core fontconfig
+  fonts-material-design-icons-iconfont fonts-dejavu-core fontconfig libfontconfig-dev
   # headless runs and screenshots
   xvfb xauth
 )

@@ -2,6 +2,7 @@
 #include "app/AppSettings.h"
 #include "app/ImageCacheFactory.h"
 #include "app/StartupState.h"
+#include "app/WebFonts.h"
 #include "audio/GstAudioEngine.h"
 
 #include <QCommandLineParser>
@@ -19,6 +20,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
 
@@ -42,8 +44,14 @@ const QQuickItem *findItem(const QQuickItem *item, const QString &name)
 
 int main(int argc, char *argv[])
 {
-    // 1. The toolkit first: everything below needs it.
+    // 1. The toolkit first: everything below needs it. Fontconfig reads its font list
+    // meanwhile, without the web font files (see WebFonts).
+    std::jthread fontList([] {
+        if (!WebFonts::leaveOut())
+            std::fprintf(stderr, "tonvela: fontconfig kept its own configuration\n");
+    });
     QGuiApplication app(argc, argv);
+    fontList.join();
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);
     QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));

@@ -7,6 +7,17 @@ Column {
     id: row
     property var categories: []
 
+    // One layer of a card's shadow; each layer is wider and fainter than the one before.
+    component ShadowLayer: Rectangle {
+        property int level
+        x: 4 - level * 2
+        y: 4 - level * 2
+        width: 180 + level * 4
+        height: 180 + level * 4
+        radius: 16 + level * 2
+        color: Qt.rgba(0.5, 0.5, 0.5, 0.2 / (level + 1))
+    }
+
     Text {
         objectName: "categoriesHeading"
         x: 15
@@ -39,18 +50,10 @@ Column {
             TapHandler { onTapped: Navigator.push("/categoriesmedia", { item: entry.modelData }) }
 
             // A soft shadow below and to the right of the card.
-            Repeater {
-                model: 4
-                Rectangle {
-                    required property int index
-                    x: 4 - index * 2
-                    y: 4 - index * 2
-                    width: 180 + index * 4
-                    height: 180 + index * 4
-                    radius: 16 + index * 2
-                    color: Qt.rgba(0.5, 0.5, 0.5, 0.2 / (index + 1))
-                }
-            }
+            ShadowLayer { level: 0 }
+            ShadowLayer { level: 1 }
+            ShadowLayer { level: 2 }
+            ShadowLayer { level: 3 }
             Rectangle {
                 width: 180
                 height: 180

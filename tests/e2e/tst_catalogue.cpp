@@ -11,6 +11,7 @@
 #include "audio/GstAudioEngine.h"
 #include "models/MediaListModel.h"
 #include "providers/AudioPlayerModel.h"
+#include "support/CatalogueJson.h"
 #include "support/DevServerProcess.h"
 #include "support/TempHome.h"
 
@@ -27,6 +28,7 @@
 Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
 
 using namespace Qt::Literals::StringLiterals;
+using CatalogueJson::ids;
 
 namespace {
 
@@ -102,14 +104,6 @@ QQuickItem *row(QQuickItem *list, int index)
     QQuickItem *item = nullptr;
     QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
     return item;
-}
-
-QList<qint64> ids(const QList<Media> &items)
-{
-    QList<qint64> out;
-    for (const Media &media : items)
-        out.append(media.id);
-    return out;
 }
 
 } // namespace

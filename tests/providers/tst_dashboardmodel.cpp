@@ -4,6 +4,7 @@
 #include "providers/DashboardModel.h"
 #include "service/ContentService.h"
 #include "support/AwaitTask.h"
+#include "support/CatalogueJson.h"
 #include "support/FakeContentService.h"
 
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+using CatalogueJson::ids;
 
 namespace {
 
@@ -57,14 +59,6 @@ QJsonObject reply(qint64 firstId)
 QByteArray compact(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QList<qint64> ids(const QList<Media> &items)
-{
-    QList<qint64> out;
-    for (const Media &media : items)
-        out.append(media.id);
-    return out;
 }
 
 struct Fixture

@@ -100,22 +100,27 @@ int main(int argc, char *argv[])
     engine.load(mainUrl);
 
     // For the start-up benchmark: quit once a frame with the dashboard's sections is shown.
+    bool sectionsInFrame = false; // whether the frame being made shows them
     if (qEnvironmentVariableIsSet("TONVELA_EXIT_ON_DASHBOARD_FRAME") && !engine.rootObjects().isEmpty()) {
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app,
-            [window, shownNext = false]() mutable {
-                if (shownNext) {
-                    const auto now = std::chrono::system_clock::now().time_since_epoch();
-                    std::printf("dashboard frame shown at %lld us\n",
-                                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-                    std::fflush(stdout);
-                    QCoreApplication::exit(0); // not quit(): that asks the window, which asks the user
-                    return;
-                }
-                // The sections became visible since the last frame: the next frame shows them.
+            window, &QQuickWindow::beforeSynchronizing, window,
+            [window, &sectionsInFrame] {
                 const QQuickItem *sections = findItem(window->contentItem(), u"dashboardSections"_s);
-                shownNext = sections && sections->isVisible();
+                sectionsInFrame = sectionsInFrame || (sections && sections->isVisible());
+            },
+            Qt::DirectConnection); // the items are read while the interface thread waits
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [&sectionsInFrame, reported = false]() mutable {
+                if (!sectionsInFrame || reported)
+                    return; // later frames may be queued before the loop ends
+                reported = true;
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("dashboard frame shown at %lld us\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+                std::fflush(stdout);
+                QCoreApplication::exit(0); // not quit(): that asks the window, which asks the user
             },
             Qt::QueuedConnection);
     }

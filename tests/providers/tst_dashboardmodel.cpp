@@ -72,6 +72,15 @@ struct Fixture
     // Lets the reads and writes still under way finish while the stores exist.
     ~Fixture() { QTest::qWait(50); }
 
+    // Until a fetched reply has been kept with the time of the fetch. The tests that end with a
+    // fetch wait for this, so that the background store never outlives the fixture.
+    bool keptNow()
+    {
+        return QTest::qWaitFor(
+            [&] { return awaitTask(preferences.getInt(DashboardModel::savedTimeKey)) == now.toMSecsSinceEpoch(); },
+            10000);
+    }
+
     std::unique_ptr<DashboardModel> make(std::optional<Userdata> user = std::nullopt)
     {
         return std::make_unique<DashboardModel>(service, preferences, bus, std::move(user), nullptr,
@@ -153,6 +162,8 @@ private slots:
         QCOMPARE(ids(model->trendingAudios()), QList<qint64>{first + 2});
         QCOMPARE(model->categories().value(0).id, first);
         QVERIFY(!model->isError());
+        if (requested)
+            QVERIFY(fixture.keptNow());
     }
 
     void requestIsKeptWithItsTime_data()
@@ -174,7 +185,9 @@ private slots:
         fixture.server.answer(u"discover"_s, body);
 
         auto model = fixture.make(user);
-        bool sawLoading = false;
+        // The store may answer before the constructor returns, so the request can already be
+        // under way here.
+        bool sawLoading = model->isLoading();
         connect(model.get(), &DashboardModel::changed, this, [&] { sawLoading |= model->isLoading(); });
         QVERIFY(settle(*model));
 
@@ -182,15 +195,14 @@ private slots:
         QCOMPARE(fixture.discoverRequests().size(), 1);
         const QJsonObject sent = fixture.discoverRequests().first().data();
         QCOMPARE(sent, (QJsonObject{{u"email"_s, email}, {u"version"_s, u"v2"_s}}));
-        QTRY_COMPARE(awaitTask(fixture.preferences.getInt(DashboardModel::savedTimeKey)),
-                     std::optional(now.toMSecsSinceEpoch()));
+        QVERIFY(fixture.keptNow());
         QCOMPARE(fixture.keptBody(), std::optional(QString::fromUtf8(body)));
     }
 
     void reloadEventBypassesFreshReply()
     {
         Fixture fixture;
-        fixture.keep(compact(reply(100)), now);
+        fixture.keep(compact(reply(100)), at(0, 11, 0));
         fixture.server.answer(u"discover"_s, compact(reply(200)));
         auto model = fixture.make();
         QVERIFY(settle(*model));
@@ -204,6 +216,7 @@ private slots:
         QVERIFY(sawLoading);
         QVERIFY(!model->isLoading());
         QCOMPARE(fixture.discoverRequests().size(), 1);
+        QVERIFY(fixture.keptNow());
     }
 
     void badReplyIsAnErrorAndNotKept_data()
@@ -261,14 +274,15 @@ private slots:
     void keptBodyThatDoesNotDecodeIsAskedAgain()
     {
         Fixture fixture;
-        fixture.keep("{}"_ba, now);
+        fixture.keep("{}"_ba, at(0, 11, 0));
         fixture.server.answer(u"discover"_s, compact(reply(200)));
         auto model = fixture.make();
         QVERIFY(settle(*model));
 
         QCOMPARE(fixture.discoverRequests().size(), 1);
         QCOMPARE(ids(model->latestAudios()), (QList<qint64>{200, 201}));
-        QTRY_COMPARE(fixture.keptBody(), std::optional(QString::fromUtf8(compact(reply(200)))));
+        QVERIFY(fixture.keptNow());
+        QCOMPARE(fixture.keptBody(), std::optional(QString::fromUtf8(compact(reply(200)))));
     }
 };
 

@@ -382,7 +382,10 @@ void GstAudioEngine::handleMessage(GstMessage *message)
     case GST_MESSAGE_BUFFERING: {
         gint percent = 100;
         gst_message_parse_buffering(message, &percent);
-        if (m_target != GST_STATE_PLAYING)
+        // Until the first preroll the pipeline is still on its way to PLAYING and cannot play
+        // anyway; a pause and resume of ours in the middle of that change can leave it
+        // stranded in PAUSED.
+        if (m_target != GST_STATE_PLAYING || !m_prerolled)
             break;
         if (percent < 100 && !m_buffering) {
             m_buffering = true;

@@ -100,9 +100,13 @@ Item {
                     objectName: "navigationLabel"
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 10
+                    anchors.bottomMargin: 6
                     width: parent.width - 4
                     horizontalAlignment: Text.AlignHCenter
+                    // A long label takes a second line rather than losing its end.
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    lineHeight: 0.9
                     elide: Text.ElideRight
                     text: entry.modelData.label
                     color: bar.iconColor

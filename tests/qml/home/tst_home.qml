@@ -189,6 +189,56 @@ TestCase {
         tryVerify(() => findChild(screen, "categoriesError").visible, 5000)
     }
 
+    function test_playlistsTabSaysWhatIsComing() {
+        goToPage(2)
+        const playlists = findChild(home(), "playlistsPage")
+        verify(playlists !== null)
+        const text = findChild(playlists, "placeholderText")
+        verify(text !== null && text.visible, "the tab is not a blank page")
+        verify(text.text.startsWith("Em breve: "), text.text)
+        compare(findChild(playlists, "comingSoonTitle").text, "Minhas Playlists")
+    }
+
+    // At the window's smallest size and at its default width, the top bar's name and the
+    // mini player's title keep clear of their buttons and every bottom-bar label shows whole.
+    function test_narrowWindowsKeepTextsWhole_data() {
+        return [
+            { tag: "smallest", width: 0 },
+            { tag: "default", width: 420 }
+        ]
+    }
+
+    function test_narrowWindowsKeepTextsWhole(data) {
+        TestSupport.startPlaying(JSON.stringify([media(1, { title: "Faixa com um título bem comprido para a barra" })]), 0)
+        window.width = Math.max(data.width, window.minimumWidth)
+        window.height = Math.max(560, window.minimumHeight)
+        verify(window.minimumHeight <= 560, "fits the test screen")
+        tryCompare(window, "width", Math.max(data.width, window.minimumWidth))
+        const bar = findChild(home(), "curvedNavigationBar")
+        tryVerify(() => bar.width === window.width)
+
+        const right = item => item.mapToItem(null, item.width, 0).x
+        const left = item => item.mapToItem(null, 0, 0).x
+        const name = findChild(home(), "homeUserName")
+        compare(name.text, "Visitante")
+        verify(!name.truncated, "the name fits at " + window.width)
+        verify(right(name) <= left(findChild(home(), "loginButton")))
+        verify(right(findChild(home(), "loginButton")) <= left(findChild(home(), "reloadButton")))
+
+        let title = null
+        tryVerify(() => (title = findChild(home(), "miniPlayerTitle")) !== null && title.visible)
+        verify(title.width > 100, "the title has room at " + window.width)
+        verify(right(title) <= left(findChild(home(), "miniPlayerPrevious")))
+
+        const entries = findChild(home(), "navigationEntries")
+        for (let i = 0; i < entries.count; ++i) {
+            const label = findChild(entries.itemAt(i), "navigationLabel")
+            verify(!label.truncated, label.text + " cut at " + window.width)
+            verify(label.lineCount <= 2)
+            verify(label.mapToItem(bar, 0, 0).y >= 36, label.text + " stays below the icons")
+        }
+    }
+
     function test_navigationBarColourFollowsTheTheme() {
         const bar = findChild(home(), "curvedNavigationBar")
         compare(bar.color, Qt.color("white"))
@@ -215,6 +265,7 @@ TestCase {
     }
 
     function test_closingAsksFirst(data) {
+        failOnWarning(/Binding loop/)
         if (data.playing)
             TestSupport.startPlaying(JSON.stringify([media(1)]), 0)
         window.close()

@@ -230,12 +230,19 @@ TestCase {
         verify(title.width > 100, "the title has room at " + window.width)
         verify(right(title) <= left(findChild(home(), "miniPlayerPrevious")))
 
+        // Each label whole, also in bold while its page is shown.
         const entries = findChild(home(), "navigationEntries")
-        for (let i = 0; i < entries.count; ++i) {
-            const label = findChild(entries.itemAt(i), "navigationLabel")
-            verify(!label.truncated, label.text + " cut at " + window.width)
-            verify(label.lineCount <= 2)
-            verify(label.mapToItem(bar, 0, 0).y >= 36, label.text + " stays below the icons")
+        for (let selected = 0; selected < entries.count; ++selected) {
+            goToPage(selected)
+            for (let i = 0; i < entries.count; ++i) {
+                const label = findChild(entries.itemAt(i), "navigationLabel")
+                const where = label.text + (i === selected ? " (selected)" : "") + " at " + window.width
+                verify(!label.truncated, where + " is cut")
+                verify(label.contentWidth <= label.width && label.contentHeight <= label.height && label.lineCount <= 2,
+                       where + " does not fit: " + label.contentWidth + " × " + label.contentHeight)
+                verify(label.mapToItem(bar, 0, 0).y >= 36, where + " reaches the icons")
+                verify(label.mapToItem(bar, 0, label.height).y <= bar.height, where + " leaves the bar")
+            }
         }
     }
 

@@ -20,6 +20,7 @@ Dialog {
 
     // The title is part of the content: as the dialog's header, its wrapping was laid out
     // again while the dialog took its height, which fed back into that height.
+    header: null
     contentItem: Column {
         spacing: 20
         Label {

@@ -263,6 +263,14 @@ TestCase {
         compare(stack().currentItem.routeArguments.items, null)
     }
 
+    // How many visible items under `item` show `text`.
+    function shownTexts(item, text) {
+        let count = item.visible && item.text === text ? 1 : 0
+        for (let i = 0; i < item.children.length; ++i)
+            count += shownTexts(item.children[i], text)
+        return count
+    }
+
     function test_closingAsksFirst_data() {
         return [
             { tag: "nothing loaded", playing: false, text: "Você deseja fechar o aplicativo?" },
@@ -279,6 +287,7 @@ TestCase {
         let dialog = null
         tryVerify(() => (dialog = findChild(overlay(), "confirmDialog")) !== null && dialog.opened)
         compare(findChild(dialog, "confirmDialogTitle").text, "Saia do aplicativo!")
+        compare(shownTexts(dialog.contentItem.parent, "Saia do aplicativo!"), 1, "the title shows once")
         compare(findChild(dialog, "confirmDialogText").text, data.text)
         mouseClick(findChild(dialog, "confirmDialogCancel"))
         tryVerify(() => findChild(overlay(), "confirmDialog") === null)

@@ -199,6 +199,11 @@ TestCase {
         compare(findChild(playlists, "comingSoonTitle").text, "Minhas Playlists")
     }
 
+    Component {
+        id: barComponent
+        CurvedNavigationBar { height: implicitHeight }
+    }
+
     // At the window's smallest size and at its default width, the top bar's name and the
     // mini player's title keep clear of their buttons and every bottom-bar label shows whole.
     function test_narrowWindowsKeepTextsWhole_data() {
@@ -230,18 +235,22 @@ TestCase {
         verify(title.width > 100, "the title has room at " + window.width)
         verify(right(title) <= left(findChild(home(), "miniPlayerPrevious")))
 
-        // Each label whole, also in bold while its page is shown.
-        const entries = findChild(home(), "navigationEntries")
-        for (let selected = 0; selected < entries.count; ++selected) {
-            goToPage(selected)
+        // Each label whole in the window's bar, and in bold as the selected entry (a bar of
+        // the same width and entries, so that no page has to be built for it).
+        const selectedBar = createTemporaryObject(barComponent, test, { width: bar.width, entries: bar.entries })
+        for (const [shown, selected] of [[bar, bar.currentIndex], [selectedBar, 0], [selectedBar, 1],
+                                         [selectedBar, 2], [selectedBar, 3], [selectedBar, 4]]) {
+            if (shown !== bar)
+                shown.currentIndex = selected
+            const entries = findChild(shown, "navigationEntries")
             for (let i = 0; i < entries.count; ++i) {
                 const label = findChild(entries.itemAt(i), "navigationLabel")
                 const where = label.text + (i === selected ? " (selected)" : "") + " at " + window.width
                 verify(!label.truncated, where + " is cut")
                 verify(label.contentWidth <= label.width && label.contentHeight <= label.height && label.lineCount <= 2,
                        where + " does not fit: " + label.contentWidth + " × " + label.contentHeight)
-                verify(label.mapToItem(bar, 0, 0).y >= 36, where + " reaches the icons")
-                verify(label.mapToItem(bar, 0, label.height).y <= bar.height, where + " leaves the bar")
+                verify(label.mapToItem(shown, 0, 0).y >= 36, where + " reaches the icons")
+                verify(label.mapToItem(shown, 0, label.height).y <= shown.height, where + " leaves the bar")
             }
         }
     }

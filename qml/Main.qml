@@ -11,6 +11,9 @@ ApplicationWindow {
     objectName: "mainWindow"
     width: 420
     height: 860
+    // The narrowest window in which every screen keeps its texts clear of its buttons.
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
     title: "Tonvela"
 

@@ -48,13 +48,14 @@ Popup {
         TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: fontButton.clicked() }
     }
 
-    component AlignButton: MaterialIcon {
+    // The tap is taken by a plain item around the icon: a press on the icon's text went on
+    // to the dialog, which took it over and cancelled the tap.
+    component AlignButton: IconButton {
         property int value
-        size: 24
         width: 48
         height: 40
         color: AudioPlayerModel.lyricsAlignment === value ? "#9c27b0" : "#ffffff"
-        TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: AudioPlayerModel.changeLyricsAlignment(parent.value) }
+        onClicked: AudioPlayerModel.changeLyricsAlignment(value)
     }
 
     contentItem: Column {
@@ -88,9 +89,9 @@ Popup {
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            AlignButton { objectName: "alignLeft"; name: "align_horizontal_right"; value: 0 }
-            AlignButton { objectName: "alignCentre"; name: "align_horizontal_center"; value: 1 }
-            AlignButton { objectName: "alignRight"; name: "align_horizontal_left"; value: 2 }
+            AlignButton { objectName: "alignLeft"; icon: "align_horizontal_right"; value: 0 }
+            AlignButton { objectName: "alignCentre"; icon: "align_horizontal_center"; value: 1 }
+            AlignButton { objectName: "alignRight"; icon: "align_horizontal_left"; value: 2 }
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

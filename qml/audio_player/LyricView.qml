@@ -123,7 +123,7 @@ Item {
         topMargin: height / 2
         bottomMargin: height / 2
         boundsBehavior: Flickable.StopAtBounds
-        cacheBuffer: height
+        cacheBuffer: Math.max(0, height) // the view is laid out at a negative height first
 
         onMovementStarted: {
             scroll.stop()

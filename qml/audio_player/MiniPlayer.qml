@@ -56,6 +56,7 @@ Item {
                         font.pixelSize: 15
                     }
                     MaterialIcon {
+                        objectName: "miniPlayerPrevious"
                         anchors.verticalCenter: parent.verticalCenter
                         name: "skip_previous"
                         size: 30

@@ -52,10 +52,16 @@ Page {
     }
 
     header: Rectangle {
+        id: topBar
         objectName: "homeTopBar"
         height: 80
         color: "black"
         readonly property real actionsWidth: actions.implicitWidth
+        // Below the default width the buttons and gaps narrow, so that "Visitante" still
+        // fits the narrowest window.
+        readonly property bool compact: width < 420
+        readonly property real gap: compact ? 2 : 10
+        readonly property real buttonWidth: compact ? 42 : 48
 
         Row {
             id: userPart
@@ -64,7 +70,8 @@ Page {
             // 300 wide, narrower when the window leaves less room beside the actions.
             width: Math.min(300, parent.width - parent.actionsWidth)
             clip: true
-            Item { width: 20; height: 1 }
+            readonly property real lead: topBar.compact ? 12 : 20
+            Item { width: userPart.lead; height: 1 }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 40
@@ -83,7 +90,7 @@ Page {
             Text {
                 objectName: "homeUserName"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, userPart.width - 20 - 40 - 8 - accountAction.width)
+                width: Math.max(0, userPart.width - userPart.lead - 40 - 8 - accountAction.width)
                 text: home.userName
                 color: "white"
                 font.pixelSize: 13
@@ -126,28 +133,32 @@ Page {
             anchors.verticalCenter: parent.verticalCenter
             IconButton {
                 objectName: "reloadButton"
+                width: topBar.buttonWidth
                 visible: home.currentIndex === 0
                 icon: "refresh"
                 onClicked: EventBus.fireReloadHomePage()
             }
             IconButton {
                 objectName: "downloadsButton"
+                width: topBar.buttonWidth
                 icon: "cloud_download"
                 onClicked: Navigator.push("/downloader", { item: null, items: null })
             }
-            Item { width: 10; height: 1 }
+            Item { width: topBar.gap; height: 1 }
             IconButton {
                 objectName: "searchButton"
+                width: topBar.buttonWidth
                 icon: "search"
                 onClicked: Navigator.push("/search")
             }
-            Item { width: 10; height: 1 }
+            Item { width: topBar.gap; height: 1 }
             IconButton {
                 objectName: "accountButton"
+                width: topBar.buttonWidth
                 icon: "account_circle"
                 onClicked: Navigator.push("aboutapp")
             }
-            Item { width: 15; height: 1 }
+            Item { width: topBar.compact ? 8 : 15; height: 1 }
         }
     }
 

@@ -27,8 +27,8 @@ Rectangle {
     function next() {
         if (isLastPage)
             leave("/home")
-        else
-            slide.start()
+        else if (!slide.running)
+            slide.slideTo(pageView.currentIndex + 1)
     }
 
     SwipeView {
@@ -113,14 +113,22 @@ Rectangle {
         }
     }
 
+    // The view's own index follows the content while it slides, so the goal is fixed at the start.
     NumberAnimation {
         id: slide
+        objectName: "onboardingSlide"
+        property int goal: 0
         target: pageView.contentItem
         property: "contentX"
-        to: (pageView.currentIndex + 1) * pageView.width
         duration: 300
         easing.type: Easing.OutQuad
-        onFinished: pageView.incrementCurrentIndex()
+
+        function slideTo(index) {
+            goal = index
+            to = index * pageView.width
+            start()
+        }
+        onFinished: pageView.currentIndex = goal
     }
 
     ToolButton {

@@ -3,12 +3,30 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tonvela
 
-// Stands in for a screen that this version of the program does not have yet.
+// Stands in for a screen that this version of the program does not have yet, and says in
+// plain words what will be there.
 Page {
     id: page
     objectName: "placeholder_" + screenName
     property string screenName
     property var routeArguments: null
+
+    // Screen name -> its title and what it will offer.
+    readonly property var features: ({
+        "AddPlaylistScreen": ["Adicionar à Playlist", "colocar playbacks nas suas playlists"],
+        "AddDownloadslistToPlaylistScreen": ["Adicionar à Playlist", "colocar seus downloads numa playlist"],
+        "PlaylistMediaScreen": ["Playlist", "ver e tocar os playbacks de cada playlist"],
+        "VideoPlayer": ["Vídeo", "assistir aos vídeos no aplicativo"],
+        "CommentsScreen": ["Comentários", "ler e escrever comentários"],
+        "RepliesScreen": ["Respostas", "ler e responder comentários"],
+        "LoginScreen": ["Entrar", "entrar com a sua conta"],
+        "OnboarderLoginScreen": ["Entrar", "entrar com a sua conta"],
+        "RegisterScreen": ["Criar Conta", "criar a sua conta"],
+        "ForgotPasswordScreen": ["Recuperar Senha", "recuperar a sua senha"],
+        "Downloader": ["Downloads", "baixar playbacks para usar sem internet"],
+        "MoreScreen": ["Informações do App", "backup das playlists, a sua conta e as informações do aplicativo"]
+    })
+    readonly property var feature: features[screenName] || ["Tonvela", "esta parte do aplicativo"]
 
     header: ToolBar {
         Material.background: AppThemeData.appBarBackground
@@ -21,9 +39,10 @@ Page {
                 onClicked: Navigator.pop(undefined)
             }
             Label {
+                objectName: "placeholderTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 16
-                text: page.screenName
+                text: page.feature[0]
                 font.pixelSize: 18
                 font.bold: true
                 color: "#ffffff"
@@ -31,31 +50,9 @@ Page {
         }
     }
 
-    Column {
-        anchors.centerIn: parent
-        width: parent.width - 48
-        spacing: 12
-        MaterialIcon {
-            anchors.horizontalCenter: parent.horizontalCenter
-            name: "construction"
-            size: 48
-            color: AppThemeData.secondaryText
-        }
-        Label {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "Em construção"
-            font.pixelSize: 20
-            font.bold: true
-        }
-        Label {
-            objectName: "placeholderText"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "A tela " + page.screenName + " ainda não está disponível nesta versão."
-            color: AppThemeData.secondaryText
-        }
+    ComingSoon {
+        anchors.fill: parent
+        title: page.feature[0]
+        text: "Em breve: " + page.feature[1] + "."
     }
 }

@@ -28,6 +28,9 @@ Page {
             anchors.right: clear.left
             anchors.verticalCenter: parent.verticalCenter
             background: null
+            // Even padding keeps the text on the centre line of the bar's icons.
+            topPadding: 12
+            bottomPadding: 12
             color: "#ffffff"
             font.pixelSize: 18
             placeholderText: "Buscar Playbacks no App."
@@ -43,9 +46,11 @@ Page {
             anchors.verticalCenter: parent.verticalCenter
             visible: page.showClear
             width: visible ? implicitWidth : 0
+            focusPolicy: Qt.NoFocus // typing goes on in the field
             contentItem: MaterialIcon { name: "close"; color: "#ffffff" }
             onClicked: {
                 field.clear()
+                field.forceActiveFocus()
                 page.showClear = false
                 page.searchModel.cancelSearch()
             }

@@ -18,26 +18,31 @@ Dialog {
 
     onAccepted: confirmed = true
 
-    header: Label {
-        objectName: "confirmDialogTitle"
-        text: dialog.title
-        visible: text.length > 0
-        color: AppThemeData.dialogTitle
-        font.pixelSize: 22
-        wrapMode: Text.Wrap
-        padding: 24
-        bottomPadding: 0
-    }
-
-    contentItem: ScrollView {
-        implicitHeight: Math.min(messageText.implicitHeight, dialog.parent ? dialog.parent.height * 0.6 : 400)
-        clip: true
+    // The title is part of the content: as the dialog's header, its wrapping was laid out
+    // again while the dialog took its height, which fed back into that height.
+    header: null
+    contentItem: Column {
+        spacing: 20
         Label {
-            id: messageText
-            objectName: "confirmDialogText"
-            width: dialog.availableWidth
-            text: dialog.message
+            objectName: "confirmDialogTitle"
+            width: parent.width
+            text: dialog.title
+            visible: text.length > 0
+            color: AppThemeData.dialogTitle
+            font.pixelSize: 22
             wrapMode: Text.Wrap
+        }
+        ScrollView {
+            width: parent.width
+            height: Math.min(messageText.implicitHeight, dialog.parent ? dialog.parent.height * 0.6 : 400)
+            clip: true
+            Label {
+                id: messageText
+                objectName: "confirmDialogText"
+                width: dialog.availableWidth
+                text: dialog.message
+                wrapMode: Text.Wrap
+            }
         }
     }
 

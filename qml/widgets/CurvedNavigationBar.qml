@@ -99,11 +99,15 @@ Item {
                 Text {
                     objectName: "navigationLabel"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 10
+                    y: 40 // under the icon; a second line still ends inside the bar
                     width: parent.width - 4
+                    height: 26 // two lines
                     horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
+                    // A long label takes a second line, and a smaller size where a word
+                    // is wider than its entry, rather than losing its end.
+                    wrapMode: Text.WordWrap
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 8
                     text: entry.modelData.label
                     color: bar.iconColor
                     font.pixelSize: 10

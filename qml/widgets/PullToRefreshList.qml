@@ -25,6 +25,10 @@ ListView {
     readonly property int footerState: controller ? controller.footerState : RefreshController.FooterIdle
     readonly property real pullDown: Math.max(0, -verticalOvershoot)
     readonly property real pullUp: Math.max(0, verticalOvershoot)
+    // The header answers the user's pull: a refresh the screen starts by itself (opening,
+    // retry) shows no drop and no outcome over the list's first row.
+    property bool refreshPulled: false
+    onHeaderStateChanged: if (headerState === RefreshController.HeaderIdle) refreshPulled = false
 
     boundsBehavior: Flickable.DragOverBounds
     reuseItems: true
@@ -39,8 +43,10 @@ ListView {
     onDraggingChanged: {
         if (dragging)
             return
-        if (enablePullDown && pullDown >= refreshDistance && headerState !== RefreshController.Refreshing)
+        if (enablePullDown && pullDown >= refreshDistance && headerState !== RefreshController.Refreshing) {
+            refreshPulled = true
             refreshRequested()
+        }
         else if (enablePullUp && pullUp >= loadDistance)
             requestMore()
         if (controller)
@@ -68,7 +74,8 @@ ListView {
     footer: Item {
         objectName: "loadFooter"
         width: ListView.view ? ListView.view.width : 0
-        height: list.enablePullUp ? 60 : 0
+        // Nothing to load more of while the placeholder stands in for the rows.
+        height: list.enablePullUp && !list.placeholder ? 60 : 0
         visible: height > 0
 
         TapHandler {
@@ -118,7 +125,8 @@ ListView {
         readonly property bool pulling: list.enablePullDown && list.pullDown > 0
                                         && list.headerState === RefreshController.HeaderIdle
         readonly property real stretch: Math.min(1, list.pullDown / list.refreshDistance)
-        visible: pulling || list.headerState !== RefreshController.HeaderIdle
+        visible: pulling || (list.enablePullDown && list.refreshPulled
+                             && list.headerState !== RefreshController.HeaderIdle)
         z: 2
 
         Shape {

@@ -47,6 +47,8 @@ QCoro::Task<QByteArray> ContentService::send(QString endpoint, QJsonObject reque
         reply.reset(m_network.get(httpRequest));
     } else {
         const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, request}}).toJson(QJsonDocument::Compact);
+        // Said outright: left out, Qt declares the body a form, which servers may cap or parse as one.
+        httpRequest.setHeader(QNetworkRequest::ContentTypeHeader, "application/json; charset=utf-8"_ba);
         reply.reset(m_network.post(httpRequest, body));
     }
     if (requester)

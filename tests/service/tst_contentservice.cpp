@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -214,19 +215,21 @@ void TestContentService::envelope_data()
     QTest::addColumn<QJsonObject>("request");
     QTest::addColumn<QString>("method");
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
 
+    const QByteArray json = "application/json; charset=utf-8";
     QTest::newRow("anonymous dashboard")
         << u"discover"_s
         << QJsonObject{{u"email"_s, ContentService::emailOrNull(std::nullopt)}, {u"version"_s, u"v2"_s}} << u"POST"_s
-        << QByteArray(R"({"data":{"email":"null","version":"v2"}})");
+        << QByteArray(R"({"data":{"email":"null","version":"v2"}})") << json;
     QTest::newRow("capitals kept, numbers stay numbers")
         << u"getTrendingMedia"_s
         << QJsonObject{{u"email"_s, u"a@b.c"_s}, {u"page"_s, u"0"_s}, {u"media"_s, 12}} << u"POST"_s
-        << QByteArray(R"({"data":{"email":"a@b.c","media":12,"page":"0"}})");
+        << QByteArray(R"({"data":{"email":"a@b.c","media":12,"page":"0"}})") << json;
     QTest::newRow("empty request") << u"update_media_total_views"_s << QJsonObject() << u"POST"_s
-                                   << QByteArray(R"({"data":{}})");
+                                   << QByteArray(R"({"data":{}})") << json;
     QTest::newRow("categories list is a bare GET")
-        << u"fetch_categories"_s << QJsonObject{{u"ignored"_s, 1}} << u"GET"_s << QByteArray();
+        << u"fetch_categories"_s << QJsonObject{{u"ignored"_s, 1}} << u"GET"_s << QByteArray() << QByteArray();
 }
 
 void TestContentService::envelope()
@@ -235,6 +238,9 @@ void TestContentService::envelope()
     QFETCH(QJsonObject, request);
     QFETCH(QString, method);
     QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    // Qt warns when a POST body comes without a declared type, and then calls it a form.
+    QTest::failOnWarning(QRegularExpression(u"content-type missing"_s));
 
     FakeContentService fake;
     fake.answer(endpoint, QByteArray(R"({"categories":[]})"));
@@ -249,6 +255,7 @@ void TestContentService::envelope()
     QCOMPARE(requests[0].method, method);
     QCOMPARE(requests[0].path, u"/tonvela/"_s + endpoint);
     QCOMPARE(requests[0].body, body);
+    QCOMPARE(requests[0].contentType, contentType);
 }
 
 void TestContentService::basePathPrefix_data()

@@ -17,7 +17,8 @@ FakeContentService::FakeContentService()
             std::lock_guard lock(m_mutex);
             const QString path = QString::fromStdString(request.path);
             m_requests.append({QString::fromStdString(request.method), path,
-                               QByteArray::fromStdString(request.body)});
+                               QByteArray::fromStdString(request.body),
+                               QByteArray::fromStdString(request.get_header_value("Content-Type"))});
             const QString endpoint = path.section(QLatin1Char('/'), 2);
             if (path.startsWith(QLatin1String("/tonvela/")) && m_replies.contains(endpoint))
                 reply = m_replies.value(endpoint);

@@ -24,6 +24,7 @@ public:
         QString method;
         QString path;
         QByteArray body;
+        QByteArray contentType; // the Content-Type header as sent, empty when absent
         QJsonObject envelope() const; // the parsed body (empty when not a JSON object)
         QJsonObject data() const { return envelope().value(QStringLiteral("data")).toObject(); }
     };

@@ -37,6 +37,32 @@ TestCase {
         tryCompare(stack().currentItem, "objectName", data.screen)
     }
 
+    // Every screen still to come says so in plain Portuguese, never by its internal name.
+    function test_placeholdersSayWhatIsComing() {
+        let checked = 0
+        for (const route in Navigator.routes) {
+            const target = Navigator.routes[route]
+            if (Navigator.screens[target.screen] !== undefined)
+                continue
+            const args = target.argument === "comments" ? { item: {}, count: 0 }
+                       : target.argument === "screen" ? { item: null, items: null } : undefined
+            Navigator.push(route, args)
+            tryCompare(stack(), "depth", 2)
+            const page = stack().currentItem
+            tryCompare(page, "objectName", "placeholder_" + target.screen)
+            for (const name of ["placeholderTitle", "comingSoonTitle", "placeholderText"]) {
+                const text = findChild(page, name).text
+                verify(text.length > 0, route + " " + name)
+                verify(text.indexOf(target.screen) < 0 && !/[a-z][A-Z]/.test(text), route + ": " + text)
+            }
+            verify(findChild(page, "placeholderText").text.startsWith("Em breve: "), route)
+            verify(Navigator.pop(undefined))
+            tryCompare(stack(), "depth", 1)
+            ++checked
+        }
+        verify(checked > 0)
+    }
+
     function test_resultIsHandedBack() {
         let result = null
         Navigator.push("/comments", { item: { id: 7 }, count: 3 }).then(value => result = value)

@@ -46,19 +46,32 @@ TestCase {
         verify(onPage(window, 1, "onboardingHint").text.indexOf("tom.  Com") > 0)
     }
 
+    // The page in the middle of the view once the slide has come to rest.
+    function settledPage(window) {
+        const pages = findChild(window, "onboardingPages")
+        const view = pages.contentItem
+        const slide = findChild(window, "onboardingSlide")
+        tryVerify(() => !slide.running && !view.moving
+                  && Math.abs(view.contentX - pages.currentIndex * pages.width) < 0.5,
+                  5000, "the pages come to rest")
+        return view.itemAt(view.contentX + pages.width / 2, pages.height / 2)
+    }
+
     function test_nextWalksThePagesThenOpensHome() {
         const window = startProgram()
         const next = findChild(window, "onboardingNext")
         const page = currentScreen(window)
-        mouseClick(next)
-        tryCompare(page, "currentPage", 1)
-        compare(dot(window, 1).color, MyColors.primary)
-        compare(TestSupport.storedPreference("user_seen_onboarding_page"), undefined)
-        mouseClick(next)
-        tryCompare(page, "currentPage", 2)
-        mouseClick(next)
-        tryCompare(page, "currentPage", 3)
-        verify(page.isLastPage)
+        const titles = Onboarder.getOnboardingItems().map(item => item.title)
+        for (let i = 1; i < titles.length; ++i) {
+            mouseClick(next)
+            const shown = settledPage(window)
+            compare(findChild(window, "onboardingPages").currentIndex, i, "one click moves one page")
+            compare(page.currentPage, i)
+            compare(findChild(shown, "onboardingTitle").text, titles[i])
+            compare(dot(window, i).color, MyColors.primary)
+            compare(page.isLastPage, i === titles.length - 1)
+            compare(TestSupport.storedPreference("user_seen_onboarding_page"), undefined)
+        }
         mouseClick(next)
         tryCompare(currentScreen(window), "objectName", "homePage")
         tryVerify(() => TestSupport.storedPreference("user_seen_onboarding_page") === true, 5000)

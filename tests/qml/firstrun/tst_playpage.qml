@@ -23,7 +23,12 @@ TestCase {
     })))
 
     function init() {
+        // The page lays its lyrics out without complaint.
+        failOnWarning(/negative cache buffer/)
         window = createTemporaryObject(mainWindow, test)
+        // The offscreen screen is 800 × 600 and takes no input below it.
+        window.y = 0
+        window.height = 560
         tryVerify(() => findChild(window, "navigatorStack").depth === 1, 5000)
         TestSupport.startPlaying(catalogue, 0)
         TestSupport.engineReportsDuration(215432)
@@ -59,12 +64,58 @@ TestCase {
         tryCompare(lyrics, "currentIndex", 0)
     }
 
-    function test_settingsDialogLimits() {
+    function openSettings() {
         mouseClick(findChild(page(), "displaySettingsButton"))
         const dialog = findChild(window.Overlay.overlay, "displaySettingsDialog")
             || findChild(page(), "displaySettingsDialog")
         verify(dialog)
         tryCompare(dialog, "opened", true)
+        return dialog
+    }
+
+    // The lyric text of the first line on the player page.
+    function lyricLine() {
+        const list = findChild(findChild(page(), "playerLyrics"), "lyricList")
+        tryVerify(() => list.itemAtIndex(0) !== null)
+        return findChild(list.itemAtIndex(0), "lyricText")
+    }
+
+    function test_alignmentButtons() {
+        const dialog = openSettings()
+        compare(AudioPlayerModel.lyricsAlignment, 1) // centred to begin with
+        const steps = [
+            { button: "alignLeft", stored: 0, alignment: Text.AlignLeft },
+            { button: "alignRight", stored: 2, alignment: Text.AlignRight },
+            { button: "alignCentre", stored: 1, alignment: Text.AlignHCenter }
+        ]
+        for (const step of steps) {
+            mouseClick(findChild(dialog, step.button))
+            tryVerify(() => TestSupport.storedPreference("getLyricsAlignment") === step.stored, 5000, step.button)
+            compare(AudioPlayerModel.lyricsAlignment, step.stored)
+            const line = lyricLine()
+            compare(line.effectiveHorizontalAlignment, step.alignment, step.button)
+            verify(line.contentWidth < line.width - 20, "the line has room to show its alignment")
+        }
+    }
+
+    // The notice shows in full above the dialog, clear of its buttons.
+    function test_fontLimitNoticeLeavesTheDialogClear() {
+        const dialog = openSettings()
+        AudioPlayerModel.changeLyricsFont(10)
+        tryCompare(AudioPlayerModel, "lyricFontSize", 10)
+        mouseClick(findChild(dialog, "fontSmaller"))
+        let notice = null
+        tryVerify(() => (notice = Notices.current) !== null && notice.text === "Fonte Minima alcançada")
+        const overlay = window.Overlay.overlay
+        const box = notice.mapToItem(overlay, 0, 0)
+        const top = dialog.y // the dialog lives on the overlay
+        verify(box.y >= 0, "inside the window")
+        verify(box.y + notice.height <= top, "notice " + box.y + "+" + notice.height + " reaches the dialog at " + top)
+        AudioPlayerModel.changeLyricsFont(18)
+    }
+
+    function test_settingsDialogLimits() {
+        const dialog = openSettings()
         AudioPlayerModel.changeLyricsFont(11)
         dialog.smaller()
         tryCompare(AudioPlayerModel, "lyricFontSize", 10)

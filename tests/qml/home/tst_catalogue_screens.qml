@@ -73,6 +73,31 @@ TestCase {
         verify(requestsFor("searchfulltext")[1].version === undefined)
     }
 
+    function test_clearKeepsTheFieldForTyping() {
+        const page = place(searchScreen)
+        const field = findChild(page, "searchField")
+        tryVerify(() => field.activeFocus)
+        for (const key of ["a", "m", "o"])
+            keyClick(key)
+        compare(field.text, "amo")
+        mouseClick(findChild(page, "clearButton"))
+        compare(field.text, "")
+        keyClick("b")
+        compare(field.text, "b", "typing after the clear goes into the field")
+        verify(field.activeFocus)
+    }
+
+    function test_searchTextSitsOnTheIconsCentreLine() {
+        const page = place(searchScreen)
+        const field = findChild(page, "searchField")
+        field.text = "amor"
+        const cursor = field.cursorRectangle // the line of text, in the field's own coordinates
+        const textCentre = field.mapToItem(null, 0, cursor.y + cursor.height / 2).y
+        const icon = findChild(page, "backButton").contentItem
+        const iconCentre = icon.mapToItem(null, 0, icon.height / 2).y
+        verify(Math.abs(textCentre - iconCentre) <= 1, "text centre " + textCentre + ", icons' centre " + iconCentre)
+    }
+
     function test_searchNotFoundThenClear() {
         const page = place(searchScreen)
         const field = findChild(page, "searchField")
@@ -152,6 +177,63 @@ TestCase {
         tryVerify(() => requestsFor("fetch_media").length === 3)
         compare(requestsFor("fetch_media")[2].page, "2")
         tryCompare(text(), "text", "Puxe para Carregar")
+    }
+
+    function test_failedEmptyListShowsOnlyTheFailureView_data() {
+        return [
+            { tag: "paged list", component: audioScreen, properties: {}, endpoint: "fetch_media",
+              list: "", failure: "pagedListError" },
+            { tag: "category page", component: categoryScreen, endpoint: "fetch_categories_media",
+              properties: { routeArguments: { item: { id: 7, name: "Gospel", thumbnail: "", mediaCount: 3 } } },
+              list: "categoryMediaList", failure: "categoryMediaError" }
+        ]
+    }
+
+    function test_failedEmptyListShowsOnlyTheFailureView(data) {
+        TestSupport.answer(data.endpoint, 500, "{}")
+        const page = place(data.component, data.properties)
+        const list = data.list ? findChild(page, data.list) : page
+        let failure = null
+        tryVerify(() => (failure = findChild(page, data.failure)) !== null && failure.visible, 5000)
+        const footer = list.footerItem ? findChild(list.footerItem, "loadFooterText") : null
+        verify(!footer || !footer.visible, "no load-more footer over the failure view")
+    }
+
+    // Opening a list or searching shows no refresh drop over the first row; a pull does.
+    function test_refreshHeaderAnswersAPull_data() {
+        return [
+            { tag: "paged list", component: audioScreen, endpoint: "fetch_media", list: "", query: "" },
+            { tag: "search", component: searchScreen, endpoint: "searchfulltext", list: "searchResults", query: "amor" }
+        ]
+    }
+
+    function test_refreshHeaderAnswersAPull(data) {
+        TestSupport.answer(data.endpoint, 200, reply(3))
+        const page = place(data.component)
+        const list = data.list ? findChild(page, data.list) : page
+        const header = findChild(list, "refreshHeader")
+        let shown = false
+        let outcome = false
+        const watchHeader = () => shown = shown || header.visible
+        const watchState = () => outcome = outcome || list.headerState === RefreshController.RefreshCompleted
+        header.visibleChanged.connect(watchHeader)
+        list.controller.headerStateChanged.connect(watchState)
+        if (data.query !== "") {
+            findChild(page, "searchField").text = data.query
+            findChild(page, "searchField").accepted()
+        }
+        tryCompare(list, "count", 3, 5000)
+        tryVerify(() => outcome && list.headerState === RefreshController.HeaderIdle, 5000,
+                  "the load's outcome has come and gone")
+        verify(!shown, "the refresh drop showed while the list opened")
+        if (!list.enablePullDown)
+            return
+
+        outcome = false
+        mouseDrag(list, list.width / 2, 60, 0, 250)
+        tryVerify(() => outcome, 5000, "a pull refreshes")
+        verify(shown, "the drop answers the pull")
+        tryVerify(() => !header.visible, 5000)
     }
 
     function test_longListsBuildOnlyTheVisibleRows() {

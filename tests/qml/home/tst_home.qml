@@ -189,6 +189,72 @@ TestCase {
         tryVerify(() => findChild(screen, "categoriesError").visible, 5000)
     }
 
+    function test_playlistsTabSaysWhatIsComing() {
+        goToPage(2)
+        const playlists = findChild(home(), "playlistsPage")
+        verify(playlists !== null)
+        const text = findChild(playlists, "placeholderText")
+        verify(text !== null && text.visible, "the tab is not a blank page")
+        verify(text.text.startsWith("Em breve: "), text.text)
+        compare(findChild(playlists, "comingSoonTitle").text, "Minhas Playlists")
+    }
+
+    Component {
+        id: barComponent
+        CurvedNavigationBar { height: implicitHeight }
+    }
+
+    // At the window's smallest size and at its default width, the top bar's name and the
+    // mini player's title keep clear of their buttons and every bottom-bar label shows whole.
+    function test_narrowWindowsKeepTextsWhole_data() {
+        return [
+            { tag: "smallest", width: 0 },
+            { tag: "default", width: 420 }
+        ]
+    }
+
+    function test_narrowWindowsKeepTextsWhole(data) {
+        TestSupport.startPlaying(JSON.stringify([media(1, { title: "Faixa com um título bem comprido para a barra" })]), 0)
+        window.width = Math.max(data.width, window.minimumWidth)
+        window.height = Math.max(560, window.minimumHeight)
+        verify(window.minimumHeight <= 560, "fits the test screen")
+        tryCompare(window, "width", Math.max(data.width, window.minimumWidth))
+        const bar = findChild(home(), "curvedNavigationBar")
+        tryVerify(() => bar.width === window.width)
+
+        const right = item => item.mapToItem(null, item.width, 0).x
+        const left = item => item.mapToItem(null, 0, 0).x
+        const name = findChild(home(), "homeUserName")
+        compare(name.text, "Visitante")
+        verify(!name.truncated, "the name fits at " + window.width)
+        verify(right(name) <= left(findChild(home(), "loginButton")))
+        verify(right(findChild(home(), "loginButton")) <= left(findChild(home(), "reloadButton")))
+
+        let title = null
+        tryVerify(() => (title = findChild(home(), "miniPlayerTitle")) !== null && title.visible)
+        verify(title.width > 100, "the title has room at " + window.width)
+        verify(right(title) <= left(findChild(home(), "miniPlayerPrevious")))
+
+        // Each label whole in the window's bar, and in bold as the selected entry (a bar of
+        // the same width and entries, so that no page has to be built for it).
+        const selectedBar = createTemporaryObject(barComponent, test, { width: bar.width, entries: bar.entries })
+        for (const [shown, selected] of [[bar, bar.currentIndex], [selectedBar, 0], [selectedBar, 1],
+                                         [selectedBar, 2], [selectedBar, 3], [selectedBar, 4]]) {
+            if (shown !== bar)
+                shown.currentIndex = selected
+            const entries = findChild(shown, "navigationEntries")
+            for (let i = 0; i < entries.count; ++i) {
+                const label = findChild(entries.itemAt(i), "navigationLabel")
+                const where = label.text + (i === selected ? " (selected)" : "") + " at " + window.width
+                verify(!label.truncated, where + " is cut")
+                verify(label.contentWidth <= label.width && label.contentHeight <= label.height && label.lineCount <= 2,
+                       where + " does not fit: " + label.contentWidth + " × " + label.contentHeight)
+                verify(label.mapToItem(shown, 0, 0).y >= 36, where + " reaches the icons")
+                verify(label.mapToItem(shown, 0, label.height).y <= shown.height, where + " leaves the bar")
+            }
+        }
+    }
+
     function test_navigationBarColourFollowsTheTheme() {
         const bar = findChild(home(), "curvedNavigationBar")
         compare(bar.color, Qt.color("white"))
@@ -206,6 +272,14 @@ TestCase {
         compare(stack().currentItem.routeArguments.items, null)
     }
 
+    // How many visible items under `item` show `text`.
+    function shownTexts(item, text) {
+        let count = item.visible && item.text === text ? 1 : 0
+        for (let i = 0; i < item.children.length; ++i)
+            count += shownTexts(item.children[i], text)
+        return count
+    }
+
     function test_closingAsksFirst_data() {
         return [
             { tag: "nothing loaded", playing: false, text: "Você deseja fechar o aplicativo?" },
@@ -215,12 +289,14 @@ TestCase {
     }
 
     function test_closingAsksFirst(data) {
+        failOnWarning(/Binding loop/)
         if (data.playing)
             TestSupport.startPlaying(JSON.stringify([media(1)]), 0)
         window.close()
         let dialog = null
         tryVerify(() => (dialog = findChild(overlay(), "confirmDialog")) !== null && dialog.opened)
         compare(findChild(dialog, "confirmDialogTitle").text, "Saia do aplicativo!")
+        compare(shownTexts(dialog.contentItem.parent, "Saia do aplicativo!"), 1, "the title shows once")
         compare(findChild(dialog, "confirmDialogText").text, data.text)
         mouseClick(findChild(dialog, "confirmDialogCancel"))
         tryVerify(() => findChild(overlay(), "confirmDialog") === null)

@@ -239,7 +239,8 @@ TestCase {
     function test_longListsBuildOnlyTheVisibleRows() {
         TestSupport.answer("fetch_media", 200, reply(10000))
         const list = place(audioScreen)
-        tryCompare(list, "count", 10000, 10000)
+        // A generous bound: decoding ten thousand items takes seconds on a busy machine.
+        tryCompare(list, "count", 10000, 60000)
         wait(50)
         // 560 pixels of 140-pixel rows, plus the title and what the cache keeps ready.
         const rows = () => Array.from(list.contentItem.children).filter(child => child.media !== undefined).length

@@ -10,6 +10,7 @@
 #include "providers/AudioPlayerModel.h"
 #include "TextStyles.h"
 #include "database/SQLiteDbProvider.h"
+#include "service/ActionSender.h"
 #include "service/ContentService.h"
 
 namespace {
@@ -21,6 +22,7 @@ AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFacto
     , m_preferences(std::make_unique<Preferences>())
     , m_database(std::make_unique<SQLiteDbProvider>())
     , m_contentService(std::make_unique<ContentService>(m_settings->serviceUrl()))
+    , m_actionSender(std::make_unique<ActionSender>(*m_contentService))
     , m_eventBus(std::make_unique<EventBus>(nullptr))
     , m_startupState(std::make_unique<StartupState>(*m_preferences))
     , m_audioEngineFactory(std::move(audioEngine))
@@ -47,6 +49,7 @@ AppSettings &AppRegistry::settings() { return *m_settings; }
 Preferences &AppRegistry::preferences() { return *m_preferences; }
 SQLiteDbProvider &AppRegistry::database() { return *m_database; }
 ContentService &AppRegistry::contentService() { return *m_contentService; }
+ActionSender &AppRegistry::actionSender() { return *m_actionSender; }
 EventBus &AppRegistry::eventBus() { return *m_eventBus; }
 StartupState &AppRegistry::startupState() { return *m_startupState; }
 

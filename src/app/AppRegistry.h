@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class ActionSender;
 class AppSettings;
 class AudioEngine;
 class AudioPlayerModel;
@@ -37,6 +38,8 @@ public:
     Preferences &preferences();
     SQLiteDbProvider &database();
     ContentService &contentService();
+    // Sends the requests that change something at the service, whatever screen asked.
+    ActionSender &actionSender();
     EventBus &eventBus();
     StartupState &startupState();
 
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<SQLiteDbProvider> m_database;
     std::unique_ptr<ContentService> m_contentService;
+    std::unique_ptr<ActionSender> m_actionSender;
     std::unique_ptr<EventBus> m_eventBus;
     std::unique_ptr<StartupState> m_startupState;
     std::unique_ptr<AppStateNotifier> m_appStateNotifier;

@@ -4,6 +4,7 @@
 #include "app/Preferences.h"
 #include "models/JsonFields.h"
 #include "providers/AppStateNotifier.h"
+#include "service/ActionSender.h"
 #include "service/ContentService.h"
 
 #include <QLoggingCategory>
@@ -18,15 +19,17 @@ const auto autoPlayKey = u"set_auto_play_media"_s;
 }
 
 MediaPlayerModel::MediaPlayerModel(QObject *parent)
-    : MediaPlayerModel(AppRegistry::instance()->contentService(), AppRegistry::instance()->preferences(),
+    : MediaPlayerModel(AppRegistry::instance()->contentService(), AppRegistry::instance()->actionSender(),
+                       AppRegistry::instance()->preferences(),
                        AppRegistry::instance()->appStateNotifier().userdata(), std::nullopt, parent)
 {
 }
 
-MediaPlayerModel::MediaPlayerModel(ContentService &service, Preferences &preferences, std::optional<Userdata> user,
-                                   std::optional<Media> media, QObject *parent)
+MediaPlayerModel::MediaPlayerModel(ContentService &service, ActionSender &actions, Preferences &preferences,
+                                   std::optional<Userdata> user, std::optional<Media> media, QObject *parent)
     : QObject(parent)
     , m_service(service)
+    , m_actions(actions)
     , m_preferences(preferences)
     , m_userdata(std::move(user))
 {
@@ -98,18 +101,15 @@ QCoro::Task<> MediaPlayerModel::getMediaLikesCommentsCount()
     }
 }
 
+// The view is counted at the service even when the page closes before the answer comes;
+// nothing here is touched after the wait.
 QCoro::Task<> MediaPlayerModel::updateViewsCount()
 {
     if (!m_media)
         co_return;
     QJsonObject request;
     request.insert(u"media"_s, m_media->id);
-    const QString endpoint = u"update_media_total_views"_s;
-    try {
-        co_await m_service.send(endpoint, request, this);
-    } catch (const std::exception &error) {
-        qCWarning(lcReactions) << "view not recorded:" << error.what();
-    }
+    co_await m_actions.send(u"update_media_total_views"_s, request);
 }
 
 QCoro::Task<> MediaPlayerModel::likePost(QString action)
@@ -128,12 +128,8 @@ QCoro::Task<> MediaPlayerModel::likePost(QString action)
     request.insert(u"media"_s, m_media->id);
     request.insert(u"email"_s, m_userdata->email);
     request.insert(u"action"_s, action);
-    const QString endpoint = u"likeunlikemedia"_s;
-    try {
-        co_await m_service.send(endpoint, request, this);
-    } catch (const std::exception &error) {
-        qCWarning(lcReactions) << "like not sent:" << error.what();
-    }
+    // Like the view report: it reaches the service whatever happens to the page.
+    co_await m_actions.send(u"likeunlikemedia"_s, request);
 }
 
 void MediaPlayerModel::setTotalComments(qint64 count)

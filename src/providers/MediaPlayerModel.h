@@ -9,11 +9,14 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class ActionSender;
 class ContentService;
 class Preferences;
 
 // The likes, comment count and auto-play setting of the item a player page shows; reports
-// views and likes to the service. Each player page makes its own.
+// views and likes to the service. Each player page makes its own. The counts it asks for die
+// with it; views and likes go through the application's ActionSender and reach the service
+// even when the page has closed.
 class MediaPlayerModel : public QObject
 {
     Q_OBJECT
@@ -27,8 +30,8 @@ class MediaPlayerModel : public QObject
 public:
     // For QML: the program's services and signed-in user.
     explicit MediaPlayerModel(QObject *parent = nullptr);
-    MediaPlayerModel(ContentService &service, Preferences &preferences, std::optional<Userdata> user,
-                     std::optional<Media> media, QObject *parent = nullptr);
+    MediaPlayerModel(ContentService &service, ActionSender &actions, Preferences &preferences,
+                     std::optional<Userdata> user, std::optional<Media> media, QObject *parent = nullptr);
 
     qint64 totalComments() const { return m_totalComments; }
     qint64 totalLikes() const { return m_totalLikes; }
@@ -57,6 +60,7 @@ private:
     QVariant mediaValue() const { return m_media ? QVariant::fromValue(*m_media) : QVariant(); }
 
     ContentService &m_service;
+    ActionSender &m_actions;
     Preferences &m_preferences;
     std::optional<Userdata> m_userdata;
     std::optional<Media> m_media;

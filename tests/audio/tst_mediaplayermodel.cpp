@@ -1,10 +1,12 @@
 #include "app/Preferences.h"
 #include "providers/MediaPlayerModel.h"
 #include "providers/ShareFile.h"
+#include "service/ActionSender.h"
 #include "service/ContentService.h"
 #include "support/AwaitTask.h"
 #include "support/FakeContentService.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,7 @@ struct Fixture
     QTemporaryDir dir;
     FakeContentService server;
     ContentService service{server.baseUrl()};
+    ActionSender actions{service};
     Preferences preferences{dir.filePath(u"preferences.json"_s)};
 
     // Lets the reads and writes still under way finish while the stores exist.
@@ -36,7 +39,7 @@ struct Fixture
 
     std::unique_ptr<MediaPlayerModel> make(std::optional<Userdata> user, std::optional<Media> media = song())
     {
-        return std::make_unique<MediaPlayerModel>(service, preferences, user, media);
+        return std::make_unique<MediaPlayerModel>(service, actions, preferences, user, media);
     }
 
     QList<FakeContentService::Request> sent(const QString &endpoint) const { return server.requestsTo(endpoint); }
@@ -114,6 +117,54 @@ private slots:
         QCOMPARE(f.sent(u"likeunlikemedia"_s).size(), 0);
     }
 
+    // A view or a like must reach the service even when the page that sent it closes at once,
+    // and the answer arriving afterwards harms nothing.
+    void changesOutliveThePage_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QJsonObject>("sent");
+        QTest::newRow("view report") << u"update_media_total_views"_s << QJsonObject{{u"media"_s, 42}};
+        QTest::newRow("like") << u"likeunlikemedia"_s
+                              << QJsonObject{{u"media"_s, 42}, {u"email"_s, u"a@x.com"_s}, {u"action"_s, u"like"_s}};
+    }
+
+    void changesOutliveThePage()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QJsonObject, sent);
+        Fixture f;
+        f.server.answer(endpoint, {200, "{}"_ba, 300}); // a slow service
+        QSignalSpy finished(&f.actions, &ActionSender::finished);
+        auto model = f.make(Userdata{u"a@x.com"_s, u"Ana"_s}); // sends the view report
+        if (endpoint == u"likeunlikemedia"_s)
+            model->toggleLike();
+        model.reset(); // the page closes right away
+
+        QTRY_COMPARE(f.sent(endpoint).size(), 1);
+        QCOMPARE(f.sent(endpoint).first().data(), sent);
+        // The exchange ran to its end: the service's answer came back and was taken.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(finished.cbegin(), finished.cend(),
+                                             [&](const QList<QVariant> &r) { return r.at(0).toString() == endpoint; }),
+                                 5000);
+        for (const QList<QVariant> &result : std::as_const(finished))
+            if (result.at(0).toString() == endpoint)
+                QVERIFY(result.at(1).toBool());
+    }
+
+    void actionsEndAtTheirDeadline()
+    {
+        Fixture f;
+        f.server.answer(u"update_media_total_views"_s, {200, "{}"_ba, 2000}); // far too slow
+        f.actions.setDeadline(100);
+        QSignalSpy finished(&f.actions, &ActionSender::finished);
+        QElapsedTimer clock;
+        clock.start();
+        awaitTask(f.actions.send(u"update_media_total_views"_s, {{u"media"_s, 42}}));
+        QVERIFY2(clock.elapsed() < 1500, QByteArray::number(clock.elapsed()));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(1).toBool(), false);
+    }
+
     void autoPlaySetting()
     {
         Fixture f;
@@ -122,7 +173,7 @@ private slots:
         awaitTask(model->setMediaAutoPlay(false));
         QCOMPARE(awaitTask(Preferences(f.preferences.path()).getBool(u"set_auto_play_media"_s)), std::optional(false));
         Preferences reread(f.preferences.path());
-        MediaPlayerModel later(f.service, reread, std::nullopt, std::nullopt);
+        MediaPlayerModel later(f.service, f.actions, reread, std::nullopt, std::nullopt);
         QTRY_VERIFY(!later.autoPlay());
     }
 

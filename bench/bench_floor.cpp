@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,16 +32,20 @@ int main(int argc, char *argv[])
                     "}\n");
     if (engine.rootObjects().isEmpty())
         return 1;
+    // The moment the first frame is on screen, taken on the render thread right after its swap.
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    std::atomic_bool reported = false;
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app,
-        [] {
+        window, &QQuickWindow::frameSwapped, window,
+        [&app, &reported] {
+            if (reported.exchange(true))
+                return;
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             std::printf("first frame shown at %lld us\n",
                         static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
             std::fflush(stdout);
-            QCoreApplication::exit(0);
+            QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     return app.exec();
 }

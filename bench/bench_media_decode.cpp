@@ -6,7 +6,10 @@
 //   decode: QJsonDocument::fromJson + Media::listFromJson over "media";
 //   walk:   QJsonDocument::fromJson + a walk over every value of every item, each read into
 //           something that stays alive until the clock stops.
-// Exits with 1 when decode takes more than 1.3 times the walk.
+// The parse is most of both, so the same two are also timed without it, over a reply parsed
+// once beforehand: the decoder's own cost against the walk's (records only, walk only).
+// Exits with 1 when decode takes more than 1.3 times the walk (parse included); the ratio
+// without the parse is reported beside it.
 //
 // Usage: bench_media_decode [runs]   (default 5)
 
@@ -142,42 +145,83 @@ Outcome decodeRun(const QByteArray &reply)
     return outcome;
 }
 
-Outcome walkRun(const QByteArray &reply)
+// What a walk reads; it stays alive until the clock has stopped.
+struct Walked
 {
     QList<QString> texts;
     qint64 integers = 0;
     double numbers = 0;
     qsizetype items = 0;
+};
 
-    QElapsedTimer clock;
-    clock.start();
-    const QJsonDocument document = QJsonDocument::fromJson(reply);
-    const qint64 parsed = clock.nsecsElapsed();
-    const QJsonArray array = document.object().value("media"_L1).toArray();
-    texts.reserve(array.size() * 40);
+void walk(const QJsonArray &array, Walked &into)
+{
     for (const QJsonValue &item : array) {
         const QJsonObject object = item.toObject();
         for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
             const QJsonValue value = it.value();
             switch (value.type()) {
             case QJsonValue::String:
-                texts.append(value.toString());
+                into.texts.append(value.toString());
                 break;
             case QJsonValue::Double:
-                integers += value.toInteger();
-                numbers += value.toDouble();
+                into.integers += value.toInteger();
+                into.numbers += value.toDouble();
                 break;
             case QJsonValue::Bool:
-                integers += value.toBool();
+                into.integers += value.toBool();
                 break;
             default:
                 break;
             }
         }
-        ++items;
+        ++into.items;
     }
-    const Outcome outcome{clock.nsecsElapsed(), parsed, items};
-    sink = sink + integers + qint64(numbers) + texts.size() + texts.constLast().size();
+}
+
+void keep(const Walked &walked)
+{
+    sink = sink + walked.integers + qint64(walked.numbers) + walked.texts.size() + walked.texts.constLast().size();
+}
+
+Outcome walkRun(const QByteArray &reply)
+{
+    Walked walked;
+    walked.texts.reserve(itemCount * 40);
+
+    QElapsedTimer clock;
+    clock.start();
+    const QJsonDocument document = QJsonDocument::fromJson(reply);
+    const qint64 parsed = clock.nsecsElapsed();
+    walk(document.object().value("media"_L1).toArray(), walked);
+    const Outcome outcome{clock.nsecsElapsed(), parsed, walked.items};
+    keep(walked);
+    return outcome;
+}
+
+// Media::listFromJson alone, over a reply parsed beforehand.
+Outcome recordsOnlyRun(const QJsonArray &media)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QList<Media> records = Media::listFromJson(media);
+    const Outcome outcome{clock.nsecsElapsed(), 0, records.size()};
+    for (const Media &record : records)
+        sink = sink + record.id + record.chord_plus_one.size();
+    return outcome;
+}
+
+// The walk alone, over a reply parsed beforehand.
+Outcome walkOnlyRun(const QJsonArray &media)
+{
+    Walked walked;
+    walked.texts.reserve(itemCount * 40);
+
+    QElapsedTimer clock;
+    clock.start();
+    walk(media, walked);
+    const Outcome outcome{clock.nsecsElapsed(), 0, walked.items};
+    keep(walked);
     return outcome;
 }
 
@@ -197,33 +241,51 @@ int main(int argc, char *argv[])
     const QByteArray reply = catalogueReply();
     out << u"reply: %1 items, %2 MB\n"_s.arg(itemCount).arg(double(reply.size()) / 1e6, 0, 'f', 1);
 
+    const QJsonArray parsedMedia = QJsonDocument::fromJson(reply).object().value("media"_L1).toArray();
+
     qint64 bestDecode = std::numeric_limits<qint64>::max();
     qint64 bestWalk = std::numeric_limits<qint64>::max();
+    qint64 bestRecordsOnly = std::numeric_limits<qint64>::max();
+    qint64 bestWalkOnly = std::numeric_limits<qint64>::max();
     for (int run = 0; run < runs; ++run) {
         const Outcome decoded = decodeRun(reply);
         const Outcome walked = walkRun(reply);
-        if (decoded.items != itemCount || walked.items != itemCount) {
-            out << u"wrong item count: decode %1, walk %2\n"_s.arg(decoded.items).arg(walked.items);
-            return 2;
+        const Outcome recordsOnly = recordsOnlyRun(parsedMedia);
+        const Outcome walkOnly = walkOnlyRun(parsedMedia);
+        for (const Outcome &outcome : {decoded, walked, recordsOnly, walkOnly}) {
+            if (outcome.items != itemCount) {
+                out << u"wrong item count: %1 of %2\n"_s.arg(outcome.items).arg(itemCount);
+                return 2;
+            }
         }
         bestDecode = std::min(bestDecode, decoded.nanoseconds);
         bestWalk = std::min(bestWalk, walked.nanoseconds);
-        out << u"run %1: decode %2 ms (parse %3 + records %4), walk %5 ms (parse %6 + walk %7)\n"_s.arg(run + 1)
+        bestRecordsOnly = std::min(bestRecordsOnly, recordsOnly.nanoseconds);
+        bestWalkOnly = std::min(bestWalkOnly, walkOnly.nanoseconds);
+        out << u"run %1: decode %2 ms (parse %3 + records %4), walk %5 ms (parse %6 + walk %7); "
+               "without the parse: records %8 ms, walk %9 ms\n"_s.arg(run + 1)
                    .arg(milliseconds(decoded.nanoseconds), 0, 'f', 1)
                    .arg(milliseconds(decoded.parseNanoseconds), 0, 'f', 1)
                    .arg(milliseconds(decoded.nanoseconds - decoded.parseNanoseconds), 0, 'f', 1)
                    .arg(milliseconds(walked.nanoseconds), 0, 'f', 1)
                    .arg(milliseconds(walked.parseNanoseconds), 0, 'f', 1)
-                   .arg(milliseconds(walked.nanoseconds - walked.parseNanoseconds), 0, 'f', 1);
+                   .arg(milliseconds(walked.nanoseconds - walked.parseNanoseconds), 0, 'f', 1)
+                   .arg(milliseconds(recordsOnly.nanoseconds), 0, 'f', 1)
+                   .arg(milliseconds(walkOnly.nanoseconds), 0, 'f', 1);
         out.flush();
     }
 
     const double ratio = double(bestDecode) / double(bestWalk);
+    const double ratioWithoutParse = double(bestRecordsOnly) / double(bestWalkOnly);
     out << u"best of %1: decode (fromJson + Media::listFromJson) %2 ms, walk (fromJson + plain walk) %3 ms, "
            "ratio %4 (limit %5)\n"_s.arg(runs)
                .arg(milliseconds(bestDecode), 0, 'f', 1)
                .arg(milliseconds(bestWalk), 0, 'f', 1)
                .arg(ratio, 0, 'f', 2)
                .arg(maxRatio, 0, 'f', 2);
+    out << u"best of %1 without the parse: Media::listFromJson %2 ms, plain walk %3 ms, ratio %4\n"_s.arg(runs)
+               .arg(milliseconds(bestRecordsOnly), 0, 'f', 1)
+               .arg(milliseconds(bestWalkOnly), 0, 'f', 1)
+               .arg(ratioWithoutParse, 0, 'f', 2);
     return ratio > maxRatio ? 1 : 0;
 }

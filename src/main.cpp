@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -18,6 +19,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -52,6 +54,15 @@ int main(int argc, char *argv[])
     });
     QGuiApplication app(argc, argv);
     fontList.join();
+    // Meanwhile the OpenGL driver loads on a helper thread: loading it (and the shader
+    // compiler it links) is a good part of start-up, and the first frame waits for it.
+    std::jthread graphicsDriver;
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL) {
+        graphicsDriver = std::jthread([] {
+            QOpenGLContext context;
+            context.create();
+        });
+    }
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);
     QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
@@ -99,30 +110,33 @@ int main(int argc, char *argv[])
         QFontDatabase::addApplicationFont(fonts.next());
     engine.load(mainUrl);
 
-    // For the start-up benchmark: quit once a frame with the dashboard's sections is shown.
-    bool sectionsInFrame = false; // whether the frame being made shows them
+    // For the start-up benchmark: the moment the first frame that shows the dashboard's
+    // sections is on screen (taken on the render thread right after its swap), then quit.
+    std::atomic_bool sectionsInFrame = false; // whether the frame being made shows them
+    std::atomic_bool reported = false;
     if (qEnvironmentVariableIsSet("TONVELA_EXIT_ON_DASHBOARD_FRAME") && !engine.rootObjects().isEmpty()) {
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QObject::connect(
             window, &QQuickWindow::beforeSynchronizing, window,
             [window, &sectionsInFrame] {
                 const QQuickItem *sections = findItem(window->contentItem(), u"dashboardSections"_s);
-                sectionsInFrame = sectionsInFrame || (sections && sections->isVisible());
+                if (sections && sections->isVisible())
+                    sectionsInFrame = true;
             },
             Qt::DirectConnection); // the items are read while the interface thread waits
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app,
-            [&sectionsInFrame, reported = false]() mutable {
-                if (!sectionsInFrame || reported)
-                    return; // later frames may be queued before the loop ends
-                reported = true;
+            window, &QQuickWindow::frameSwapped, window,
+            [&app, &sectionsInFrame, &reported] {
+                if (!sectionsInFrame || reported.exchange(true))
+                    return;
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
                 std::printf("dashboard frame shown at %lld us\n",
                             static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
                 std::fflush(stdout);
-                QCoreApplication::exit(0); // not quit(): that asks the window, which asks the user
+                // exit(), not quit(): that asks the window, which asks the user
+                QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             },
-            Qt::QueuedConnection);
+            Qt::DirectConnection);
     }
     // Probing the audio output takes a moment: once the window is up, away from the interface
     // thread, so that the first track starts at once and start-up does not wait for it.

@@ -7,17 +7,6 @@ Column {
     id: row
     property var categories: []
 
-    // One layer of a card's shadow; each layer is wider and fainter than the one before.
-    component ShadowLayer: Rectangle {
-        property int level
-        x: 4 - level * 2
-        y: 4 - level * 2
-        width: 180 + level * 4
-        height: 180 + level * 4
-        radius: 16 + level * 2
-        color: Qt.rgba(0.5, 0.5, 0.5, 0.2 / (level + 1))
-    }
-
     Text {
         objectName: "categoriesHeading"
         x: 15
@@ -49,11 +38,16 @@ Column {
 
             TapHandler { onTapped: Navigator.push("/categoriesmedia", { item: entry.modelData }) }
 
-            // A soft shadow below and to the right of the card.
-            ShadowLayer { level: 0 }
-            ShadowLayer { level: 1 }
-            ShadowLayer { level: 2 }
-            ShadowLayer { level: 3 }
+            // A soft shadow below and to the right of the card: grey layers, each wider and
+            // fainter than the one before, drawn once as a nine-patch picture (tools/artwork).
+            BorderImage {
+                x: -2
+                y: -2
+                width: 192
+                height: 192
+                border { left: 22; top: 22; right: 22; bottom: 22 }
+                source: Img.url("card_shadow.png")
+            }
             Rectangle {
                 width: 180
                 height: 180

@@ -1,5 +1,6 @@
-// Draws Tonvela's pictures: the logo, the onboarding and sign-in background, and the strip
-// laid along the bottom of the sign-in screens. Usage: tonvela-artwork OUTPUT_DIR
+// Draws Tonvela's pictures: the logo, the onboarding and sign-in background, the strip laid
+// along the bottom of the sign-in screens, and the shadow of the dashboard's category cards.
+// Usage: tonvela-artwork OUTPUT_DIR
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -123,6 +124,29 @@ QImage bottomStrip()
     return image;
 }
 
+// The soft shadow of a category card (rounded 16) as a nine-patch picture: four grey layers,
+// each 2 wider on every side, 2 more rounded and fainter than the one before, the first one
+// 4 below and to the right of the card. The card here is 40 square; the picture starts 2
+// left of and above the card, and its 22-pixel borders hold every curve, so that stretching
+// its middle draws the same layers around a card of any size.
+QImage cardShadow()
+{
+    constexpr int card = 40;
+    QImage image(card + 12, card + 12, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.translate(2, 2);
+    for (int level = 0; level < 4; ++level) {
+        p.setBrush(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.2f / float(level + 1)));
+        const qreal offset = 4 - level * 2;
+        const qreal size = card + level * 4;
+        p.drawRoundedRect(QRectF(offset, offset, size, size), 16 + level * 2, 16 + level * 2);
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,6 +161,7 @@ int main(int argc, char *argv[])
         return 1;
     const bool ok = logo().save(dir.filePath(QStringLiteral("logo_tonvela.png")))
         && background().save(dir.filePath(QStringLiteral("screen1.jpeg")), "JPEG", 88)
-        && bottomStrip().save(dir.filePath(QStringLiteral("bottom.jpeg")), "JPEG", 88);
+        && bottomStrip().save(dir.filePath(QStringLiteral("bottom.jpeg")), "JPEG", 88)
+        && cardShadow().save(dir.filePath(QStringLiteral("card_shadow.png")));
     return ok ? 0 : 1;
 }

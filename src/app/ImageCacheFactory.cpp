@@ -1,7 +1,7 @@
 #include "ImageCacheFactory.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
+#include "app/ImageNetworkAccessManager.h"
+
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
@@ -11,15 +11,8 @@ QString ImageCacheFactory::cacheDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
 }
 
-// Called on the engine's loader threads: each manager gets its own cache object over the
-// same folder (QNetworkDiskCache keeps no state that two instances could disagree on
-// beyond the size estimate).
+// Called on the engine's threads (Qt Quick's image loader makes its own manager).
 QNetworkAccessManager *ImageCacheFactory::create(QObject *parent)
 {
-    auto *manager = new QNetworkAccessManager(parent);
-    auto *cache = new QNetworkDiskCache(manager);
-    cache->setCacheDirectory(cacheDirectory());
-    cache->setMaximumCacheSize(maximumCacheSize);
-    manager->setCache(cache);
-    return manager;
+    return new ImageNetworkAccessManager(cacheDirectory(), parent);
 }

@@ -22,11 +22,13 @@ FakeContentService::FakeContentService()
             const QString endpoint = path.section(QLatin1Char('/'), 2);
             if (path.startsWith(QLatin1String("/tonvela/")) && m_replies.contains(endpoint))
                 reply = m_replies.value(endpoint);
+            else if (m_files.contains(path))
+                reply = m_files.value(path);
         }
         if (reply.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         response.status = reply.status;
-        response.set_content(reply.body.toStdString(), "application/json");
+        response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     };
     m_server->Get(".*", handle);
     m_server->Post(".*", handle);
@@ -53,6 +55,12 @@ void FakeContentService::answer(const QString &endpoint, const Reply &reply)
     m_replies.insert(endpoint, reply);
 }
 
+void FakeContentService::serve(const QString &path, const Reply &reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_files.insert(path, reply);
+}
+
 QList<FakeContentService::Request> FakeContentService::requests() const
 {
     std::lock_guard lock(m_mutex);
@@ -64,6 +72,16 @@ QList<FakeContentService::Request> FakeContentService::requestsTo(const QString 
     QList<Request> out;
     for (const Request &request : requests()) {
         if (request.path == QStringLiteral("/tonvela/") + endpoint)
+            out.append(request);
+    }
+    return out;
+}
+
+QList<FakeContentService::Request> FakeContentService::requestsFor(const QString &path) const
+{
+    QList<Request> out;
+    for (const Request &request : requests()) {
+        if (request.path == path)
             out.append(request);
     }
     return out;

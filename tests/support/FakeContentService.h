@@ -34,6 +34,7 @@ public:
         int status = 200;
         QByteArray body;
         int delayMs = 0; // wait this long before answering
+        QByteArray contentType = QByteArrayLiteral("application/json");
     };
 
     FakeContentService();
@@ -44,9 +45,14 @@ public:
     void answer(const QString &endpoint, const Reply &reply);
     void answer(const QString &endpoint, const QByteArray &body) { answer(endpoint, Reply{200, body, 0}); }
 
+    // Answers requests to `path` (a whole path, such as "/media/covers/1.png") with `reply`.
+    void serve(const QString &path, const Reply &reply);
+
     QList<Request> requests() const;
     // The requests made to /tonvela/<endpoint>, oldest first.
     QList<Request> requestsTo(const QString &endpoint) const;
+    // The requests made to `path` (a whole path), oldest first.
+    QList<Request> requestsFor(const QString &path) const;
     Request lastRequest() const;
 
 private:
@@ -55,5 +61,6 @@ private:
     int m_port = 0;
     mutable std::mutex m_mutex;
     QHash<QString, Reply> m_replies;
+    QHash<QString, Reply> m_files; // by whole path
     QList<Request> m_requests;
 };

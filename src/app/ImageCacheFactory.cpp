@@ -11,7 +11,7 @@ QString ImageCacheFactory::cacheDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
 }
 
-// Called on the engine's threads (Qt Quick's image loader makes its own manager).
+// Called on the engine's threads; the managers share one disk cache (ImageDiskCache).
 QNetworkAccessManager *ImageCacheFactory::create(QObject *parent)
 {
     return new ImageNetworkAccessManager(cacheDirectory(), parent);

@@ -2,16 +2,15 @@
 
 #include <QNetworkAccessManager>
 
-// The network manager of covers and thumbnails: replies are kept in a disk cache, and
-// requests are never pipelined.
+// The network manager of covers and thumbnails. Replies are kept in the images' disk cache
+// (ImageDiskCache), and an address the cache holds is answered from it without asking the
+// service: the service sends no freshness information, with which Qt would download every
+// cover again on every showing and show none offline. Requests are never pipelined.
 class ImageNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
 
 public:
-    // Bytes the cache may hold before it evicts the oldest entries.
-    static constexpr qint64 maximumCacheSize = 200ll * 1024 * 1024;
-
     explicit ImageNetworkAccessManager(const QString &cacheDirectory, QObject *parent = nullptr);
 
 protected:

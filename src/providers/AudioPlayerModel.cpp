@@ -1,6 +1,8 @@
 #include "AudioPlayerModel.h"
 
 #include "app/AppRegistry.h"
+#include "app/ImageCacheFactory.h"
+#include "app/ImageDiskCache.h"
 #include "app/MyColors.h"
 #include "app/Preferences.h"
 #include "audio/PaletteExtractor.h"
@@ -442,28 +444,47 @@ void AudioPlayerModel::reitemsecs()
 QCoro::Task<> AudioPlayerModel::extractDominantImageColor(QString url)
 {
     QPointer<AudioPlayerModel> self(this);
+    if (m_colourCover == url)
+        co_return; // its colour is shown already, or on its way (a change of key keeps the cover)
+    m_colourCover = url;
     if (url.isEmpty()) {
         m_dominantColor = MyColors::primary();
         emit changed();
         co_return;
     }
-    // The reply belongs to this model's network manager: when the model goes, so does the reply.
-    QNetworkReply *reply = m_network.get(QNetworkRequest(QUrl(url)));
-    co_await reply;
-    if (!self)
-        co_return;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        qCWarning(lcAudio) << "cover not loaded, keeping the colour:" << reply->errorString();
-        co_return;
+    // The cover comes from the images' disk cache, where its card has usually put it already;
+    // only a cover missing there is downloaded, and then kept there.
+    const QString folder = ImageCacheFactory::cacheDirectory();
+    QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([folder, url] { return ImageDiskCache::read(folder, QUrl(url)); });
+    std::optional<QByteArray> bytes = co_await reading;
+    if (!self || m_colourCover != url)
+        co_return; // gone, or another cover took over
+    QNetworkCacheMetaData toKeep; // a downloaded cover: kept by the task that finds its colour
+    if (!bytes) {
+        // The reply belongs to this model's network manager: when the model goes, so does the reply.
+        QNetworkReply *reply = m_network.get(QNetworkRequest(QUrl(url)));
+        co_await reply;
+        if (!self)
+            co_return;
+        reply->deleteLater();
+        if (m_colourCover != url)
+            co_return;
+        if (reply->error() != QNetworkReply::NoError) {
+            qCWarning(lcAudio) << "cover not loaded, keeping the colour:" << reply->errorString();
+            m_colourCover.reset(); // the next start of this cover tries again
+            co_return;
+        }
+        bytes = reply->readAll();
+        toKeep = ImageDiskCache::metaDataOf(*reply);
     }
-    const QByteArray bytes = reply->readAll();
-    QFuture<std::optional<QColor>> computing = QtConcurrent::run([bytes] {
+    QFuture<std::optional<QColor>> computing = QtConcurrent::run([folder, toKeep, bytes = *bytes] {
+        if (toKeep.isValid())
+            ImageDiskCache::write(folder, toKeep, bytes);
         const QImage image = QImage::fromData(bytes);
         return image.isNull() ? std::optional<QColor>() : PaletteExtractor::dominantColor(image);
     });
     const std::optional<QColor> colour = co_await computing;
-    if (!self)
+    if (!self || m_colourCover != url)
         co_return;
     m_dominantColor = colour.value_or(MyColors::primary());
     emit changed();

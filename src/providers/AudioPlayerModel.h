@@ -185,6 +185,7 @@ private:
     bool m_isRepeatMode = false;
     bool m_showList = false;
     QColor m_dominantColor;
+    std::optional<QString> m_colourCover; // the cover whose colour is shown or being found
     QString m_downloadFolder;
     double m_lyricFontSize = 18.0;
     QColor m_lyricsColor = QColor::fromRgba(0xFFF44336);

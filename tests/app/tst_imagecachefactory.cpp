@@ -4,6 +4,7 @@
 #include "app/AppRegistry.h"
 #include "app/AppSettings.h"
 #include "app/ImageCacheFactory.h"
+#include "app/ImageDiskCache.h"
 #include "support/FakeAudioEngine.h"
 #include "support/FakeContentService.h"
 #include "support/TempHome.h"
@@ -194,11 +195,11 @@ private slots:
         QNetworkAccessManager *manager = factory.create(&owner);
 
         QCOMPARE(manager->parent(), &owner);
-        auto *cache = qobject_cast<QNetworkDiskCache *>(manager->cache());
+        auto *cache = qobject_cast<ImageDiskCache *>(manager->cache());
         QVERIFY(cache);
         const QString expected = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
         QVERIFY(expected.startsWith(m_home.path()));
-        QCOMPARE(cache->cacheDirectory(), expected + u'/');
+        QCOMPARE(cache->directory(), expected);
     }
 
     // Dozens of covers loading at once each show their own picture, and the disk cache keeps
@@ -216,6 +217,30 @@ private slots:
             const QStringList wrongEntries = this->wrongEntries(base);
             QVERIFY2(wrongEntries.isEmpty(), qPrintable(visit + u" cache, entries: "_s + wrongEntries.join(u", ")));
         }
+    }
+
+    // Each cover is downloaded once: a second visit asks the service for none of them, and
+    // with the service gone they still show.
+    void laterVisitsAreServedFromDisk()
+    {
+        const QUrl base = m_service->baseUrl();
+        {
+            Screen first(base, 60);
+            QTRY_VERIFY_WITH_TIMEOUT(first.settled(), 60000);
+            QVERIFY2(first.wrongCovers().isEmpty(), qPrintable(first.wrongCovers().join(u", ")));
+        }
+        QCOMPARE(m_service->requests().size(), coverCount);
+        {
+            Screen second(base, 59);
+            QTRY_VERIFY_WITH_TIMEOUT(second.settled(), 60000);
+            QVERIFY2(second.wrongCovers().isEmpty(), qPrintable(second.wrongCovers().join(u", ")));
+        }
+        QCOMPARE(m_service->requests().size(), coverCount);
+
+        m_service.reset();
+        Screen offline(base, 58);
+        QTRY_VERIFY_WITH_TIMEOUT(offline.settled(), 60000);
+        QVERIFY2(offline.wrongCovers().isEmpty(), qPrintable(offline.wrongCovers().join(u", ")));
     }
 };
 

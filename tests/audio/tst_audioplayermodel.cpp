@@ -2,8 +2,11 @@
 #include "providers/AudioPlayerModel.h"
 #include "support/AwaitTask.h"
 #include "support/FakeAudioEngine.h"
+#include "support/FakeContentService.h"
 #include "support/TempHome.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,6 +39,17 @@ Media item(qint64 id, const QStringList &variants = {u"0"_s})
         }
     }
     return media;
+}
+
+QByteArray png(const QColor &colour)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 QList<Media> queueOf(int count)
@@ -227,6 +241,38 @@ private slots:
         const QVariantList chips = f.model->property("pitchChips").toList();
         QCOMPARE(chips[2].toMap().value(u"playing"_s).toBool(), true);
         QCOMPARE(chips[0].toMap().value(u"playing"_s).toBool(), false);
+    }
+
+    // The cover's colour is found once per cover: a change of key keeps it, and coming back
+    // to an item reads its cover from the images' disk cache instead of the service.
+    void coverColourDownloadsEachCoverOnce()
+    {
+        Fixture f;
+        FakeContentService service;
+        const QColor colours[] = {QColor(200, 40, 40), QColor(40, 40, 200)};
+        QList<Media> queue{item(7, {u"0"_s, u"+1"_s}), item(8)};
+        for (int i = 0; i < 2; ++i) {
+            const QString path = u"/media/covers/%1.png"_s.arg(queue[i].id);
+            service.serve(path, {200, png(colours[i]), 0, "image/png"});
+            queue[i].coverPhoto = service.baseUrl().toString() + path;
+        }
+        const auto shows = [&](const QColor &colour) {
+            const QColor shown = f.model->dominantColor();
+            return qAbs(shown.red() - colour.red()) < 24 && qAbs(shown.blue() - colour.blue()) < 24;
+        };
+
+        f.start(queue, 0);
+        QTRY_VERIFY(shows(colours[0]));
+        f.model->selectChip(1); // "+1"
+        QTRY_COMPARE(f.engine.lastPlayed(), u"http://h/7/+1.wav"_s);
+        f.model->next();
+        QTRY_VERIFY(shows(colours[1]));
+        f.model->previous();
+        QTRY_COMPARE(f.currentId(), 7);
+        QTRY_VERIFY(shows(colours[0]));
+
+        QCOMPARE(service.requestsFor(u"/media/covers/7.png"_s).size(), 1);
+        QCOMPARE(service.requestsFor(u"/media/covers/8.png"_s).size(), 1);
     }
 
     void localItemPlaysItsFileWithoutChips()

@@ -83,6 +83,15 @@ ApplicationWindow {
         })
     }
 
+    // A track that cannot be played is told once, whatever screen is on top: the player
+    // page is often not open yet when a start fails, and a stream can fail under any screen.
+    Connections {
+        target: AudioPlayerModel
+        function onPlaybackFailed(message) {
+            Notices.show("Não foi possível tocar esta faixa")
+        }
+    }
+
     Shortcut {
         sequences: [StandardKey.Back, "Esc"]
         onActivated: {

@@ -41,9 +41,6 @@ Rectangle {
         function onPositionText(text) {
             page.positionMs = parseInt(text.split("-")[0])
         }
-        function onPlaybackFailed(message) {
-            Notices.show("Não foi possível tocar esta faixa")
-        }
     }
 
     Text {

@@ -29,6 +29,7 @@ Column {
             TapHandler { onTapped: AudioPlayerModel.previous() }
         }
         PlayButton {
+            objectName: "playerPlayButton"
             anchors.verticalCenter: parent.verticalCenter
             width: 60
             height: 60
@@ -71,6 +72,7 @@ Column {
             onMoved: AudioPlayerModel.seek(value * AudioPlayerModel.durationSeconds)
         }
         Text {
+            objectName: "durationText"
             anchors.verticalCenter: parent.verticalCenter
             text: TimUtil.formatSeconds(AudioPlayerModel.durationSeconds)
             color: "#ffffff"

@@ -97,6 +97,7 @@ void AudioPlayerModel::onState(AudioEngine::State state)
 {
     switch (state) {
     case AudioEngine::State::Playing:
+        m_restartOnPlay = false;
         m_isPlaying = true;
         emit changed();
         break;
@@ -120,19 +121,26 @@ QCoro::Task<> AudioPlayerModel::handleCompleted()
     } else if (m_currentIndex + 1 < m_queue.size()) {
         co_await skipNext();
     } else {
-        // The end of the queue: nothing plays any more, so the button offers play again.
+        // The end of the queue: nothing plays any more, so the button offers play again,
+        // which starts the item over (the engine has nothing left to resume).
+        m_restartOnPlay = true;
         m_isPlaying = false;
         emit changed();
     }
 }
 
-// An item that cannot be loaded must not leave the spinner turning: stop loading and say so.
+// An item that cannot be loaded must not leave the spinner turning, nor the times of the item
+// before it: stop loading, show 0:00 and say so. Play tries the item again.
 void AudioPlayerModel::onError(const QString &message)
 {
     qCWarning(lcAudio) << "playback failed:" << message;
+    m_restartOnPlay = true;
     m_isLoading = false;
     m_isPlaying = false;
+    m_durationSeconds = 0;
+    m_positionSeconds = 0;
     emit changed();
+    emit audioProgress(0.0);
     emit playbackFailed(message);
 }
 
@@ -189,6 +197,10 @@ QCoro::Task<> AudioPlayerModel::playAudioNow(Media item)
     m_currentIndex = m_currentQueueIndex >= 0 ? m_currentQueueIndex : 0;
     m_isLoading = true;
     m_isPlaying = false;
+    m_restartOnPlay = false;
+    // The times are this item's from now on: nothing known yet.
+    m_durationSeconds = 0;
+    m_positionSeconds = 0;
     emit changed();
     emit audioProgress(0.0);
     extractDominantImageColor(cover);
@@ -243,6 +255,14 @@ QCoro::Task<> AudioPlayerModel::_pauseBackgroundAudio()
 
 QCoro::Task<> AudioPlayerModel::_resumeBackgroundAudio()
 {
+    if (m_restartOnPlay && m_currentMedia) {
+        // Nothing loaded to resume (played to the end, or could not be loaded): start the
+        // item again from its beginning, in the key it was in. The user asked for it, so
+        // auto-play off does not pause this start.
+        co_await playAudioNow(*m_currentMedia);
+        m_durationSeen = true;
+        co_return;
+    }
     m_engine.resume();
     m_isPlaying = true;
     emit changed();

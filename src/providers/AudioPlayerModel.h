@@ -179,6 +179,9 @@ private:
     double m_positionSeconds = 0;
     std::optional<qint64> m_curSongDurationMs;
     bool m_durationSeen = false;
+    // The engine holds nothing to resume (the queue played to its end, or the item could not
+    // be loaded): play starts the current item again.
+    bool m_restartOnPlay = false;
     bool m_isRepeatMode = false;
     bool m_showList = false;
     QColor m_dominantColor;

@@ -4,6 +4,7 @@
 // real time there.
 
 #include "audio/GstAudioEngine.h"
+#include "support/WavServer.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -11,84 +12,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <gst/gst.h>
-#include <httplib.h>
-#include <memory>
-#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using State = AudioEngine::State;
 
 namespace {
-
-constexpr int sampleRate = 44100;
-
-// A mono 16-bit PCM WAV of a quiet 440 Hz tone.
-QByteArray toneWav(double seconds)
-{
-    const quint32 samples = quint32(seconds * sampleRate);
-    const quint32 dataBytes = samples * 2;
-    QByteArray wav;
-    const auto put32 = [&wav](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    const auto put16 = [&wav](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    put32(36 + dataBytes);
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(1); // PCM
-    put16(1); // mono
-    put32(sampleRate);
-    put32(sampleRate * 2);
-    put16(2);
-    put16(16);
-    wav.append("data");
-    put32(dataBytes);
-    for (quint32 i = 0; i < samples; ++i)
-        put16(quint16(qint16(1500 * std::sin(2 * M_PI * 440 * i / sampleRate))));
-    return wav;
-}
-
-// Serves files from memory on 127.0.0.1; other paths get 404.
-class WavServer
-{
-public:
-    explicit WavServer(QHash<QString, QByteArray> files)
-        : m_files(std::move(files))
-    {
-        m_server.Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
-            const QString path = QString::fromStdString(request.path);
-            ++m_requests;
-            if (!m_files.contains(path)) {
-                response.status = 404;
-                return;
-            }
-            const QByteArray &body = m_files[path];
-            response.set_content(body.constData(), size_t(body.size()), "audio/x-wav");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~WavServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    QUrl url(const QString &path) const { return QUrl(u"http://127.0.0.1:%1%2"_s.arg(m_port).arg(path)); }
-    int requests() const { return m_requests; }
-
-private:
-    const QHash<QString, QByteArray> m_files;
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::atomic<int> m_requests{0};
-};
 
 // Everything an engine reported, in order.
 struct Record

@@ -101,7 +101,10 @@ public:
     // What the (fake) audio engine reports.
     Q_INVOKABLE void engineReportsDuration(qint64 ms) { emit engine()->durationChanged(ms); }
     Q_INVOKABLE void engineReportsPosition(qint64 ms) { emit engine()->positionChanged(ms); }
+    Q_INVOKABLE void engineReportsCompletion() { emit engine()->stateChanged(AudioEngine::State::Completed); }
+    Q_INVOKABLE void engineFails(const QString &message) { emit engine()->errorOccurred(message); }
     Q_INVOKABLE QString lastPlayed() { return engine()->lastPlayed(); }
+    Q_INVOKABLE int playCount() { return int(engine()->calls.filter(u"play "_s).size()); }
 
 private:
     FakeAudioEngine *engine()

@@ -78,6 +78,66 @@ TestCase {
         AudioPlayerModel.changeLyricsFont(18)
     }
 
+    function noticeBars() {
+        const overlay = window.Overlay.overlay
+        let count = 0
+        for (let i = 0; i < overlay.children.length; ++i)
+            if (overlay.children[i].objectName === "noticeBar")
+                ++count
+        return count
+    }
+
+    function openPage() {
+        Navigator.push("/playerpage")
+        tryVerify(() => page().objectName === "playPage")
+        tryCompare(findChild(window, "navigatorStack"), "busy", false)
+    }
+
+    // Played to the end of the queue, the play button starts the last item again.
+    function test_playAfterTheEndStartsTheItemAgain() {
+        TestSupport.startPlaying(catalogue, 1)
+        TestSupport.engineReportsDuration(215432)
+        TestSupport.engineReportsCompletion()
+        const icon = findChild(page(), "playButtonIcon")
+        tryCompare(icon, "name", "play_arrow")
+        const plays = TestSupport.playCount()
+        mouseClick(findChild(page(), "playerPlayButton"))
+        tryVerify(() => TestSupport.playCount() === plays + 1) // not merely "resume"
+        compare(TestSupport.lastPlayed(), "http://127.0.0.1:9/2/0.wav")
+        verify(AudioPlayerModel.isLoading)
+        TestSupport.engineReportsDuration(215432)
+        tryCompare(icon, "name", "pause")
+    }
+
+    // A start that fails before the page is even open: one notice, this item's times (none
+    // yet), and the play button tries again.
+    function test_failedStartIsToldAndPlayRetries() {
+        const stack = findChild(window, "navigatorStack")
+        Navigator.pop(undefined)
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false) // the page is gone
+        compare(findChild(window, "playPage"), null)
+        TestSupport.engineReportsPosition(37000) // the item before stood at 0:37
+        TestSupport.startPlaying(catalogue, 1)
+        TestSupport.engineFails("Could not connect")
+        compare(noticeBars(), 1)
+        compare(Notices.current.text, "Não foi possível tocar esta faixa")
+
+        openPage()
+        compare(findChild(page(), "positionText").text, "00:00")
+        compare(findChild(page(), "durationText").text, "00:00")
+        const icon = findChild(page(), "playButtonIcon")
+        compare(icon.name, "play_arrow")
+        const plays = TestSupport.playCount()
+        mouseClick(findChild(page(), "playerPlayButton"))
+        tryVerify(() => TestSupport.playCount() === plays + 1)
+        compare(TestSupport.lastPlayed(), "http://127.0.0.1:9/2/0.wav")
+        verify(AudioPlayerModel.isLoading)
+        TestSupport.engineReportsDuration(40000)
+        tryCompare(icon, "name", "pause")
+        compare(findChild(page(), "durationText").text, "0:40")
+    }
+
     function test_pageClosesWhenPlaybackStops() {
         AudioPlayerModel.stop()
         tryCompare(findChild(window, "navigatorStack"), "depth", 1)

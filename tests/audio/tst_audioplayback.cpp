@@ -1,0 +1,121 @@
+// The audio player over the real GStreamer engine, with streams from an HTTP server on
+// 127.0.0.1: what the play button does once the queue has played to its end, and after a
+// stream could not be loaded. (Without a sound card the engine plays into its clocked
+// stand-in, so playback takes real time.)
+
+#include "app/Preferences.h"
+#include "audio/GstAudioEngine.h"
+#include "providers/AudioPlayerModel.h"
+#include "support/AwaitTask.h"
+#include "support/TempHome.h"
+#include "support/WavServer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using State = AudioEngine::State;
+
+namespace {
+
+Media track(qint64 id, const QUrl &stream)
+{
+    Media media;
+    media.id = id;
+    media.title = u"Faixa %1"_s.arg(id);
+    media.http = true;
+    media.mediaType = u"audio"_s;
+    media.streamUrl = stream.toString();
+    media.chord = u"[00:00.50]C"_s;
+    return media;
+}
+
+bool reached(const QSignalSpy &states, State state)
+{
+    return std::any_of(states.begin(), states.end(), [state](const QList<QVariant> &s) { return s.at(0).value<State>() == state; });
+}
+
+// The player and its engine, with the preferences in a temporary home.
+struct Fixture
+{
+    TempHome home;
+    Preferences preferences{home.path() + u"/preferences.json"_s};
+    GstAudioEngine engine;
+    AudioPlayerModel player{engine, preferences};
+    QSignalSpy states{&engine, &AudioEngine::stateChanged};
+    QSignalSpy progress{&player, &AudioPlayerModel::audioProgress};
+    QSignalSpy failures{&player, &AudioPlayerModel::playbackFailed};
+
+    ~Fixture() { engine.stop(); }
+};
+
+} // namespace
+
+class TestAudioPlayback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void playAfterTheEndOfTheQueueStartsTheItemAgain()
+    {
+        WavServer server({{u"/1.wav"_s, toneWav(1.0)}});
+        Fixture f;
+        const QList<Media> queue{track(1, server.url(u"/1.wav"_s))};
+        awaitTask(f.player.preparePlaylist(queue, queue[0], 0));
+        QTRY_VERIFY_WITH_TIMEOUT(reached(f.states, State::Completed), 10000);
+        QTRY_VERIFY(!f.player.isPlaying()); // the button offers play
+
+        f.states.clear();
+        f.progress.clear();
+        f.player.togglePlay(); // what the play button calls
+        QTRY_VERIFY_WITH_TIMEOUT(reached(f.states, State::Playing), 10000);
+        QTRY_VERIFY(f.player.isPlaying());
+        // From the start, to the end again.
+        QTRY_VERIFY_WITH_TIMEOUT(reached(f.states, State::Completed), 10000);
+        QVERIFY(!f.progress.isEmpty());
+        QCOMPARE(f.progress.first().at(0).toDouble(), 0.0);
+        QCOMPARE(f.player.durationSeconds(), 1.0);
+        QVERIFY(f.failures.isEmpty());
+    }
+
+    void failedLoadShowsZeroTimesAndPlayRetries()
+    {
+        WavServer server({{u"/1.wav"_s, toneWav(1.0)}, {u"/2.wav"_s, toneWav(2.0)}});
+        Fixture f;
+        const Media first = track(1, server.url(u"/1.wav"_s));
+        const Media second = track(2, server.url(u"/2.wav"_s));
+        awaitTask(f.player.preparePlaylist({first}, first, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(reached(f.states, State::Completed), 10000);
+        QCOMPARE(f.player.durationSeconds(), 1.0); // the first item's times are on show
+
+        // The service goes away; the user starts another track.
+        server.close();
+        awaitTask(f.player.preparePlaylist({second}, second, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(f.failures.size(), 1, 10000);
+        QCOMPARE(f.player.currentMedia()->id, 2);
+        QVERIFY(!f.player.isLoading());
+        QVERIFY(!f.player.isPlaying());
+        QCOMPARE(f.player.durationSeconds(), 0.0);
+        QCOMPARE(f.player.positionSeconds(), 0.0);
+        QCOMPARE(f.progress.last().at(0).toDouble(), 0.0);
+
+        // Play tries again: still nothing there, so it fails again and offers play again.
+        f.player.togglePlay();
+        QTRY_COMPARE_WITH_TIMEOUT(f.failures.size(), 2, 10000);
+        QVERIFY(!f.player.isPlaying());
+        QVERIFY(!f.player.isLoading());
+
+        // The service is back: play loads the track and plays it.
+        QVERIFY2(server.reopen(), "the port was taken meanwhile");
+        f.states.clear();
+        f.player.togglePlay();
+        QTRY_VERIFY_WITH_TIMEOUT(reached(f.states, State::Playing), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.player.durationSeconds(), 2.0, 10000);
+        QVERIFY(f.player.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(reached(f.states, State::Completed), 10000);
+        QCOMPARE(f.failures.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioPlayback)
+#include "tst_audioplayback.moc"

@@ -1,5 +1,8 @@
 #include "audio/GstAudioEngine.h"
 
+#include "utils/SerialWorker.h"
+
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <gst/gst.h>
 #include <algorithm>
@@ -18,6 +21,7 @@ constexpr guint playFlagAudio = 0x02;
 constexpr guint playFlagSoftVolume = 0x10;
 
 constexpr int positionIntervalMs = 100;
+constexpr int settleLimitMs = 3000;
 
 std::once_flag initOnce;
 QString chosenSink;
@@ -86,13 +90,15 @@ void forwardBusMessage(GstAudioEngine *engine, GstMessage *message)
     default:
         return;
     }
-    const quint64 generation = engine->m_generation.load();
+    const quint64 generation = engine->m_busGeneration.load();
     std::shared_ptr<GstMessage> held(gst_message_ref(message), gst_message_unref);
     QMetaObject::invokeMethod(
         engine,
         [engine, held, generation] {
-            if (generation == engine->m_generation.load())
-                engine->handleMessage(held.get());
+            if (generation != engine->m_generation.load())
+                return;
+            engine->m_sourceHeard = true;
+            engine->handleMessage(held.get());
         },
         Qt::QueuedConnection);
 }
@@ -167,11 +173,54 @@ bool GstAudioEngine::ensurePipeline()
     GstBus *bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, onBusSync, this, nullptr);
     gst_object_unref(bus);
+    pipelineThread();
     return true;
+}
+
+SerialWorker &GstAudioEngine::pipelineThread()
+{
+    if (!m_pipelineThread)
+        m_pipelineThread = std::make_unique<SerialWorker>(QStringLiteral("tonvela-audio"));
+    return *m_pipelineThread;
+}
+
+void GstAudioEngine::onPipelineThread(std::function<void()> change)
+{
+    const quint64 generation = m_generation.load();
+    pipelineThread().run([this, generation, change = std::move(change)] {
+        if (generation == m_generation.load())
+            change();
+    });
+}
+
+void GstAudioEngine::changeState(int state)
+{
+    const quint64 generation = m_generation.load();
+    onPipelineThread([this, generation, state] {
+        settle(generation);
+        if (generation == m_generation.load())
+            gst_element_set_state(m_pipeline, GstState(state));
+    });
+}
+
+// A bin that has prerolled goes on to the state asked for by itself; a change asked for in
+// the middle of that can be lost, and the pipeline then waits for ever (a pause for
+// buffering while a start is still under way did that). So wait until GStreamer has
+// finished, but give up when the source is replaced or after a while (a source that never
+// prerolls).
+void GstAudioEngine::settle(quint64 generation)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (generation == m_generation.load() && waited.elapsed() < settleLimitMs
+           && gst_element_get_state(m_pipeline, nullptr, nullptr, 20 * GST_MSECOND) == GST_STATE_CHANGE_ASYNC) {
+    }
 }
 
 GstAudioEngine::~GstAudioEngine()
 {
+    ++m_generation; // what is still to be done is skipped
+    m_pipelineThread.reset();
     if (m_pendingFilter)
         gst_object_unref(m_pendingFilter);
     if (!m_pipeline)
@@ -192,19 +241,26 @@ void GstAudioEngine::play(const QUrl &source)
                                   Qt::QueuedConnection);
         return;
     }
-    // READY drops the old source but keeps the output open, so the next start is quick.
-    gst_element_set_state(m_pipeline, GST_STATE_READY);
     forgetSource();
     // Quietly, so that the new source reports Playing even when the old one was playing.
     m_state = State::Stopped;
-    applyPendingFilter();
+    m_target = GST_STATE_PLAYING;
+    m_positionTimer.start();
 
     const QUrl url = source.scheme().isEmpty() && !source.path().isEmpty() ? QUrl::fromLocalFile(source.path()) : source;
-    g_object_set(m_pipeline, "uri", url.toEncoded().constData(), nullptr);
-    m_target = GST_STATE_PLAYING;
-    // A source that cannot even be opened fails here, and its error message arrives queued.
-    gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
-    m_positionTimer.start();
+    const quint64 generation = m_generation.load();
+    onPipelineThread([this, generation, uri = url.toEncoded()] {
+        // READY drops the old source but keeps the output open, so the next start is quick.
+        // Nothing of the old source is posted after it.
+        gst_element_set_state(m_pipeline, GST_STATE_READY);
+        if (generation != m_generation.load())
+            return; // replaced meanwhile: the next source is on its way
+        m_busGeneration = generation;
+        applyPendingFilter();
+        g_object_set(m_pipeline, "uri", uri.constData(), nullptr);
+        // A source that cannot even be opened fails here, and its error message arrives queued.
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    });
 }
 
 void GstAudioEngine::pause()
@@ -213,7 +269,7 @@ void GstAudioEngine::pause()
         return;
     m_target = GST_STATE_PAUSED;
     m_positionTimer.stop();
-    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    changeState(GST_STATE_PAUSED);
 }
 
 void GstAudioEngine::resume()
@@ -222,7 +278,7 @@ void GstAudioEngine::resume()
         return;
     m_target = GST_STATE_PLAYING;
     if (!m_buffering)
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        changeState(GST_STATE_PLAYING);
     m_positionTimer.start();
 }
 
@@ -235,11 +291,11 @@ void GstAudioEngine::seek(qint64 seconds)
         m_pendingSeekSeconds = seconds; // done once the source is ready (ASYNC_DONE)
         return;
     }
-    const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, seconds * GST_SECOND)) {
-        qCWarning(lcAudioEngine) << "seek to" << seconds << "s refused";
-        return;
-    }
+    onPipelineThread([pipeline = m_pipeline, seconds] {
+        const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+        if (!gst_element_seek_simple(pipeline, GST_FORMAT_TIME, flags, seconds * GST_SECOND))
+            qCWarning(lcAudioEngine) << "seek to" << seconds << "s refused";
+    });
     m_seeking = true;
     if (m_state == State::Completed && m_target == GST_STATE_PLAYING) {
         // Seeking back from the end plays on from there.
@@ -260,15 +316,20 @@ void GstAudioEngine::stop()
 // messages of the source left behind are dropped.
 void GstAudioEngine::release()
 {
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
     m_target = GST_STATE_NULL;
     forgetSource();
+    const quint64 generation = m_generation.load();
+    onPipelineThread([this, generation] {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        m_busGeneration = generation;
+    });
 }
 
 // What the engine knew of the source it leaves; its late messages are dropped from now on.
 void GstAudioEngine::forgetSource()
 {
     ++m_generation;
+    m_sourceHeard = false;
     m_positionTimer.stop();
     m_durationMs = -1;
     m_pendingSeekSeconds = -1;
@@ -279,10 +340,13 @@ void GstAudioEngine::forgetSource()
 
 void GstAudioEngine::setAudioFilter(GstElement *filter)
 {
-    if (m_pendingFilter)
-        gst_object_unref(m_pendingFilter);
-    m_pendingFilter = filter ? GST_ELEMENT(gst_object_ref_sink(filter)) : nullptr;
-    m_filterPending = true;
+    GstElement *held = filter ? GST_ELEMENT(gst_object_ref_sink(filter)) : nullptr;
+    pipelineThread().run([this, held] {
+        if (m_pendingFilter)
+            gst_object_unref(m_pendingFilter);
+        m_pendingFilter = held;
+        m_filterPending = true;
+    });
 }
 
 void GstAudioEngine::applyPendingFilter()
@@ -389,17 +453,17 @@ void GstAudioEngine::handleMessage(GstMessage *message)
             break;
         if (percent < 100 && !m_buffering) {
             m_buffering = true;
-            gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+            changeState(GST_STATE_PAUSED);
         } else if (percent >= 100 && m_buffering) {
             m_buffering = false;
-            gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+            changeState(GST_STATE_PLAYING);
         }
         break;
     }
     case GST_MESSAGE_CLOCK_LOST:
         if (m_target == GST_STATE_PLAYING) {
-            gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
-            gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+            changeState(GST_STATE_PAUSED);
+            changeState(GST_STATE_PLAYING);
         }
         break;
     default:
@@ -421,6 +485,9 @@ void GstAudioEngine::reportDuration()
 
 void GstAudioEngine::reportPosition()
 {
+    // Until the source loaded last is heard from, the pipeline may still hold the one before.
+    if (!m_sourceHeard)
+        return;
     // Some sources only know their length once data flows.
     if (m_durationMs < 0)
         reportDuration();

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <functional>
+#include <memory>
+
+class SerialWorker;
 
 // Declared as GStreamer declares them, so that this header does not pull in gst.h.
 typedef struct _GstElement GstElement;
@@ -28,11 +32,15 @@ typedef struct _GstMessage GstMessage;
 // setAudioFilter() places an element there (SoundTouch's "pitch" for key and tempo changes),
 // followed by an audioconvert back to the output's formats. Video and subtitles are off.
 //
-// Threads. GStreamer posts bus messages from its own threads; a synchronous bus handler
-// forwards each message we use to this object with a queued call, so every message is
-// handled, and every signal emitted, on this object's thread, with whatever Qt event
-// dispatcher runs there. Messages from a source that play(), stop() or an error has left
-// behind are dropped. Position is read by a 100 ms timer while playing.
+// Threads. The pipeline's state changes (and seeks) can block for milliseconds while
+// streaming threads start and stop, so they run on a thread of the engine's own, one at a
+// time in the order asked; the calls of this class only post them and return. A change
+// asked for before the source it was meant for was replaced is skipped. GStreamer posts bus
+// messages from its own threads; a synchronous bus handler forwards each message we use to
+// this object with a queued call, so every message is handled, and every signal emitted, on
+// this object's thread, with whatever Qt event dispatcher runs there. Messages from a source
+// that play(), stop() or an error has left behind are dropped. Position is read by a 100 ms
+// timer while playing, once the source loaded last has been heard from.
 class GstAudioEngine : public AudioEngine
 {
     Q_OBJECT
@@ -67,10 +75,14 @@ private:
     void handleMessage(GstMessage *message);
     void reportDuration();
     void reportPosition();
-    void applyPendingFilter();
+    void applyPendingFilter(); // on the pipeline thread
     void setState(State state);
     void fail(const QString &message);
     void release();
+    // Runs `change` on the pipeline thread, unless the source loaded now is replaced first.
+    void onPipelineThread(std::function<void()> change);
+    void changeState(int state); // a GstState, through onPipelineThread()
+    void settle(quint64 generation); // on the pipeline thread
 
     GstElement *m_pipeline = nullptr;
     // playbin's audio sink: [filter slot] ! [output], both owned by the bin
@@ -79,14 +91,23 @@ private:
     void forgetSource();
     QString m_sinkDescription;
     bool m_pipelineFailed = false;
+    // The thread the pipeline's state changes run on; made with the pipeline (or the filter).
+    SerialWorker &pipelineThread();
+    std::unique_ptr<SerialWorker> m_pipelineThread;
+    // Touched on the pipeline thread only, once the pipeline exists:
     GstElement *m_audioPath = nullptr;
     GstElement *m_filter = nullptr;
     GstElement *m_output = nullptr;
     GstElement *m_pendingFilter = nullptr;
     bool m_filterPending = false;
 
-    // Bumped whenever the loaded source is dropped; messages carry the value of their time.
+    // The source whose messages this object takes: bumped whenever the loaded source is
+    // dropped. The pipeline thread sets m_busGeneration to it once the pipeline holds that
+    // source, and every message is tagged with m_busGeneration when posted, so messages of
+    // a source left behind never pass for those of the next one.
     std::atomic<quint64> m_generation{0};
+    std::atomic<quint64> m_busGeneration{0};
+    bool m_sourceHeard = false; // a message of the current source arrived: queries answer for it
 
     int m_target = 0; // the GstState we want: NULL (nothing loaded), PAUSED or PLAYING
     State m_state = State::Stopped;

@@ -76,6 +76,7 @@ private slots:
     void initTestCase();
     void localFilePlaysInRealTimeToTheEnd();
     void secondPlayReplacesTheFirst();
+    void quickSuccessionOfCallsEndsInTheLast();
     void pauseHoldsThePositionAndResumeGoesOn();
     void seekJumpsToTheWholeSecond_data();
     void seekJumpsToTheWholeSecond();
@@ -151,6 +152,24 @@ void TestGstAudioEngine::secondPlayReplacesTheFirst()
     QVERIFY2(record.positionValues().first() < replacedAt, QByteArray::number(record.positionValues().first()));
     QVERIFY(record.lastPosition() <= 2100);
     QVERIFY2(clock.elapsed() >= 1900, QByteArray::number(clock.elapsed()));
+    QVERIFY(record.errors.isEmpty());
+}
+
+// The calls return before the pipeline has changed state; what counts is the last of them.
+void TestGstAudioEngine::quickSuccessionOfCallsEndsInTheLast()
+{
+    GstAudioEngine engine;
+    Record record(engine);
+    engine.play(file(u"five.wav"_s));
+    engine.pause();
+    engine.play(file(u"five.wav"_s));
+    engine.seek(4);
+    engine.play(file(u"two.wav"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(record.reached(State::Completed), 8000);
+    QCOMPARE(record.durations.size(), 1);
+    QVERIFY2(qAbs(record.lastDuration() - 2000) <= 30, QByteArray::number(record.lastDuration()));
+    QVERIFY2(record.positionValues().first() < 300, QByteArray::number(record.positionValues().first()));
+    QVERIFY(!record.reached(State::Paused));
     QVERIFY(record.errors.isEmpty());
 }
 

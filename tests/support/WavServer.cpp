@@ -49,6 +49,8 @@ QUrl WavServer::url(const QString &path) const
 bool WavServer::listen(int port)
 {
     m_server = std::make_unique<httplib::Server>();
+    // One request per connection: no idle connection holds a server thread, so closing is quick.
+    m_server->set_keep_alive_max_count(1);
     m_server->Get(".*", [this](const httplib::Request &request, httplib::Response &response) {
         const QString path = QString::fromStdString(request.path);
         ++m_requests;

@@ -56,13 +56,16 @@ Item {
         }
     }
 
+    // The frame's inner edge is the rounded outline; it reaches outside only as far as the
+    // corners need (their points lie 0.41 radius beyond the outline), the clip cuts the rest.
     Rectangle {
+        readonly property real reach: Math.ceil(cover.radius * 0.42) + 1
         visible: cover.radius > 0
         anchors.fill: parent
-        anchors.margins: -cover.radius
-        radius: cover.radius * 2
+        anchors.margins: -reach
+        radius: cover.radius + reach
         color: "transparent"
-        border.width: cover.radius
+        border.width: reach
         border.color: cover.cornerColor
     }
 }

@@ -94,6 +94,10 @@ awk -v p="$program_cpu" -v f="$floor_cpu" -v m="$minimised_cpu" -v s="$seconds" 
     printf "  floor (one line of text scrolling)        %5.1f %%\n", f
     printf "  dashboard with a marquee running          %5.1f %%  %.2fx the floor (target 1.5x)\n", p, p / f
     printf "  dashboard, window minimised               %5.1f %%  (target 0)\n", m
+    if (p < 1) {
+        print "the dashboard hardly used the CPU: is its marquee running at all?"
+        exit 1
+    }
     exit (p > 1.5 * f || m > 0) ? 1 : 0
 }' && failed=0 || failed=1
 echo "load average before: $load_before; after: $load_after ($(nproc) cores)"

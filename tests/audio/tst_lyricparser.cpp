@@ -97,6 +97,10 @@ private slots:
         QTest::newRow("order kept, not sorted") << u"[00:09.00]B\n[00:02.00]A"_s
                                                 << TimedList{{u"B"_s, 9000, 2000}, {u"A"_s, 2000, 7000}};
         QTest::newRow("other separator read all the same") << u"[00:05:45]C"_s << TimedList{{u"C"_s, 5450, 10450}};
+        QTest::newRow("a separator outside the basic plane is one character")
+            << u"[00:05\U0001F3B5450]C"_s << TimedList{{u"C"_s, 5450, 10450}};
+        QTest::newRow("brackets before the tag stay in the text")
+            << u"[C] [0:01.00] [00:01.00]D"_s << TimedList{{u"[C] [0:01.00] D"_s, 1000, 6000}};
         QTest::newRow("carriage returns dropped") << u"[00:01.00]C\r\n[00:02.00]//\r\n"_s
                                                   << TimedList{{u"C"_s, 1000, 2000}, {u""_s, 2000, 7000}};
         QTest::newRow("no text") << QString() << TimedList{};

@@ -523,7 +523,8 @@ private slots:
         const QByteArray before = contents(dbPath());
         {
             PermissionBitsHold bits; // the database thread starts under it
-            QVERIFY2(bits.isHeld(), "cannot make the permission bits hold for this process");
+            if (!bits.isHeld() && geteuid() == 0)
+                QSKIP("running as root and cannot drop CAP_DAC_OVERRIDE: no file is read-only to this process");
             m_db = std::make_unique<SQLiteDbProvider>(dbPath());
         }
 

@@ -161,6 +161,7 @@ Item {
                 x: 16
                 width: parent.width - 32
                 text: line.chord
+                textFormat: Text.PlainText
                 color: line.current ? view.chordColor : view.otherChordColor
                 font.pixelSize: view.fontSize
                 font.weight: Font.DemiBold
@@ -176,6 +177,7 @@ Item {
                 width: parent.width - 32
                 visible: line.showsLyric
                 text: line.lyric
+                textFormat: Text.PlainText
                 color: line.current ? view.lyricColor : view.otherLyricColor
                 font.pixelSize: view.fontSize
                 horizontalAlignment: view.textAlignment()

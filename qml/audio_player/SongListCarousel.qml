@@ -56,6 +56,7 @@ ListView {
                 Text {
                     width: parent.width
                     text: row.modelData.title || ""
+                    textFormat: Text.PlainText
                     color: "#ffffff"
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
@@ -64,6 +65,7 @@ ListView {
                 Text {
                     width: parent.width
                     text: row.modelData.category || ""
+                    textFormat: Text.PlainText
                     color: "#ffffff"
                     font.pixelSize: 12
                     elide: Text.ElideRight

@@ -28,6 +28,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 56
                 text: (page.category ? page.category.name : "") + " Categoria"
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 20

@@ -82,6 +82,7 @@ Page {
                     objectName: "homeAvatarLetter"
                     anchors.centerIn: parent
                     text: home.userName.length > 0 ? home.userName.charAt(0) : "V"
+                    textFormat: Text.PlainText
                     color: "black"
                     font.pixelSize: 18
                 }
@@ -92,6 +93,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, userPart.width - userPart.lead - 40 - 8 - accountAction.width)
                 text: home.userName
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 13
                 maximumLineCount: 1

@@ -43,6 +43,7 @@ PullToRefreshList {
         rightPadding: 10
         bottomPadding: 15
         text: list.title
+        textFormat: Text.PlainText
         font.family: TextStyles.headline.family
         font.pixelSize: 18
         font.bold: true

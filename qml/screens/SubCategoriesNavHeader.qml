@@ -30,6 +30,7 @@ ListView {
             x: 8
             anchors.verticalCenter: parent.verticalCenter
             text: entry.modelData.name
+            textFormat: Text.PlainText
             font.family: "serif"
             font.pixelSize: 15
             font.bold: entry.selected

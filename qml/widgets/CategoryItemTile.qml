@@ -28,6 +28,7 @@ Item {
             width: parent.width
             elide: Text.ElideRight
             text: tile.category && tile.category.name ? tile.category.name : ""
+            textFormat: Text.PlainText
             font.pixelSize: 15
             font.bold: true
             color: AppThemeData.foreground

@@ -24,6 +24,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: soon.title
+            textFormat: Text.PlainText
             font.pixelSize: 20
             font.bold: true
         }
@@ -33,6 +34,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: soon.text
+            textFormat: Text.PlainText
             color: AppThemeData.secondaryText
         }
     }

@@ -27,6 +27,7 @@ Dialog {
             objectName: "confirmDialogTitle"
             width: parent.width
             text: dialog.title
+            textFormat: Text.PlainText
             visible: text.length > 0
             color: AppThemeData.dialogTitle
             font.pixelSize: 22
@@ -41,6 +42,7 @@ Dialog {
                 objectName: "confirmDialogText"
                 width: dialog.availableWidth
                 text: dialog.message
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
             }
         }

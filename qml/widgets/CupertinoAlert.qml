@@ -42,6 +42,7 @@ Popup {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: alert.title
+            textFormat: Text.PlainText
             font.pixelSize: 17
             font.weight: Font.DemiBold
             color: alert.dark ? "#ffffff" : "#000000"
@@ -55,6 +56,7 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: alert.message
+            textFormat: Text.PlainText
             font.pixelSize: 13
             color: alert.dark ? "#ffffff" : "#000000"
         }
@@ -87,6 +89,7 @@ Popup {
                     Text {
                         anchors.centerIn: parent
                         text: action.modelData
+                        textFormat: Text.PlainText
                         font.pixelSize: 17
                         font.weight: action.index === 0 ? Font.DemiBold : Font.Normal
                         color: "#007aff"

@@ -7,6 +7,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         objectName: "emptyListMessage"
         anchors.fill: parent
         anchors.margins: 15

@@ -74,6 +74,7 @@ Item {
                 anchors.rightMargin: 8
                 elide: Text.ElideRight
                 text: tile.media && tile.media.category ? tile.media.category : ""
+                textFormat: Text.PlainText
                 font: TextStyles.caption
                 color: TextStyles.captionColor
             }
@@ -92,6 +93,7 @@ Item {
             objectName: "tileTitle"
             width: parent.width
             text: tile.media && tile.media.title ? tile.media.title : ""
+            textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.Medium
             color: AppThemeData.foreground

@@ -66,6 +66,7 @@ Item {
     Text {
         id: label
         objectName: "marqueeText"
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         maximumLineCount: 1
     }

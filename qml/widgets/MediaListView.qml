@@ -26,6 +26,7 @@ Item {
             maximumLineCount: 1
             elide: Text.ElideRight
             text: section.title
+            textFormat: Text.PlainText
             font.family: "arial"
             font.pixelSize: 13
             font.bold: true
@@ -39,6 +40,7 @@ Item {
             maximumLineCount: 1
             elide: Text.ElideRight
             text: section.subtitle
+            textFormat: Text.PlainText
             font.family: "arial"
             font.pixelSize: 12
             color: "#757575"
@@ -116,6 +118,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                         text: card.category
+                        textFormat: Text.PlainText
                         font.pixelSize: 9
                         font.bold: true
                         color: "#90A4AE"

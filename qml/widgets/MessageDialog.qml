@@ -18,6 +18,7 @@ Dialog {
     header: Label {
         objectName: "messageDialogTitle"
         text: dialog.title
+        textFormat: Text.PlainText
         visible: text.length > 0
         color: AppThemeData.dialogTitle
         font.pixelSize: 22
@@ -34,6 +35,7 @@ Dialog {
             objectName: "messageDialogText"
             width: dialog.availableWidth
             text: dialog.message
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
     }

@@ -28,6 +28,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: screen.title
+            textFormat: Text.PlainText
             font.family: TextStyles.headline.family
             font.pixelSize: TextStyles.headline.pixelSize > 0 ? TextStyles.headline.pixelSize : 24
             font.bold: true
@@ -41,6 +42,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: screen.message
+            textFormat: Text.PlainText
             font: TextStyles.medium
             color: MyColors.primary
         }

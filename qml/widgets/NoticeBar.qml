@@ -36,6 +36,7 @@ Rectangle {
 
     Label {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: Math.min(implicitWidth, notice.parent.width - 96)
         wrapMode: Text.Wrap

@@ -26,6 +26,7 @@ Dialog {
         Label {
             objectName: "progressDialogText"
             text: dialog.text
+            textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 16
             wrapMode: Text.Wrap

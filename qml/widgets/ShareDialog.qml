@@ -20,6 +20,7 @@ Dialog {
     contentItem: Label {
         objectName: "shareText"
         text: dialog.shareText
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
     }
 

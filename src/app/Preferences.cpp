@@ -1,7 +1,8 @@
 #include "Preferences.h"
 
+#include "utils/BrokenFile.h"
+
 #include <QCoroFuture>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,8 @@ namespace {
 // Moves an unreadable file aside so that it is kept for inspection, not silently overwritten.
 void keepAside(const QString &path, const QString &why)
 {
-    const QString aside = path + u".broken-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss"_s);
-    const bool moved = QFile::rename(path, aside);
+    QString aside;
+    const bool moved = BrokenFile::moveAside(path, &aside);
     qCWarning(lcPrefs) << "preferences file unusable:" << why << (moved ? "moved to" : "could not move to") << aside;
 }
 

@@ -2,6 +2,10 @@
 
 #include "audio/LyricParser.h"
 
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
 int LyricLinesModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_lines.size());
@@ -41,6 +45,12 @@ QHash<int, QByteArray> LyricLinesModel::roleNames() const
 
 void LyricLinesModel::setLines(const QList<LyricLine> &lines)
 {
+    ++m_generation; // a background build still running is for texts no longer wanted
+    show(lines);
+}
+
+void LyricLinesModel::show(const QList<LyricLine> &lines)
+{
     beginResetModel();
     m_lines = lines;
     endResetModel();
@@ -49,7 +59,24 @@ void LyricLinesModel::setLines(const QList<LyricLine> &lines)
 
 void LyricLinesModel::setTexts(const QString &chords, const QString &lyrics)
 {
-    setLines(LyricParser::build(chords, lyrics));
+    if (chords.size() + lyrics.size() <= backgroundTextSize) {
+        setLines(LyricParser::build(chords, lyrics));
+        return;
+    }
+    setLines({}); // the lines of the texts before go at once
+    buildInBackground(chords, lyrics);
+}
+
+QCoro::Task<> LyricLinesModel::buildInBackground(QString chords, QString lyrics)
+{
+    QPointer<LyricLinesModel> self(this);
+    const quint64 generation = m_generation;
+    // (kept in a variable: g++ 12 mishandles lambda temporaries inside co_await)
+    QFuture<QList<LyricLine>> building
+        = QtConcurrent::run([chords, lyrics] { return LyricParser::build(chords, lyrics); });
+    const QList<LyricLine> lines = co_await building;
+    if (self && m_generation == generation)
+        show(lines);
 }
 
 int LyricLinesModel::currentIndex(qint64 positionMs) const

@@ -3,11 +3,14 @@
 #include "audio/LyricLine.h"
 
 #include <QAbstractListModel>
+#include <QCoroTask>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
 // The lines of the lyric view. They change only when an item starts playing or changes key,
-// so each change replaces them all with a model reset.
+// so each change replaces them all with a model reset. Large texts are parsed on a worker
+// thread: until their lines are ready the view shows none, and lines that are ready only
+// after newer ones were set are dropped.
 class LyricLinesModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,6 +28,9 @@ public:
     };
     Q_ENUM(Role)
 
+    // Texts longer than this together (in characters) are parsed on a worker thread.
+    static constexpr qsizetype backgroundTextSize = 64 * 1024;
+
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -35,7 +41,8 @@ public:
     const QList<LyricLine> &lines() const { return m_lines; }
     void setLines(const QList<LyricLine> &lines);
 
-    // Parses a chords text and a lyrics text and shows the result.
+    // Parses a chords text and a lyrics text and shows the result: at once for texts of
+    // ordinary size, a little later for large ones.
     Q_INVOKABLE void setTexts(const QString &chords, const QString &lyrics);
     Q_INVOKABLE void clear() { setLines({}); }
 
@@ -48,5 +55,9 @@ signals:
     void linesChanged();
 
 private:
+    void show(const QList<LyricLine> &lines);
+    QCoro::Task<> buildInBackground(QString chords, QString lyrics);
+
     QList<LyricLine> m_lines;
+    quint64 m_generation = 0; // counts the changes of lines, to know a stale background build
 };

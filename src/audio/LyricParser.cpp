@@ -1,16 +1,60 @@
 #include "audio/LyricParser.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QStringTokenizer>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// "[mm:ss.ff]" or "[mm:ss.fff]"; the separator may be any one character.
-const QRegularExpression &timeTag()
+// A time tag found in a line: where it is and the time it stands for.
+struct TimeTag
 {
-    static const QRegularExpression pattern(u"\\[([0-9]{2}):([0-9]{2}).([0-9]{2,3})\\]"_s);
-    return pattern;
+    qsizetype start = -1;
+    qsizetype length = 0;
+    qint64 ms = 0;
+};
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int digitsValue(QStringView digits)
+{
+    int value = 0;
+    for (QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
+// The first "[mm:ss.ff]" or "[mm:ss.fff]" of a line; the separator may be any one character
+// (a surrogate pair counts as one). Read by hand: a regular expression per line made large
+// texts slow.
+TimeTag findTimeTag(QStringView line)
+{
+    for (qsizetype at = line.indexOf(u'['); at >= 0; at = line.indexOf(u'[', at + 1)) {
+        const QStringView tag = line.sliced(at);
+        if (tag.size() < 9 || !isDigit(tag[1]) || !isDigit(tag[2]) || tag[3] != u':' || !isDigit(tag[4])
+            || !isDigit(tag[5]))
+            continue;
+        const qsizetype fraction = tag[6].isHighSurrogate() && tag[7].isLowSurrogate() ? 8 : 7;
+        qsizetype digits = 0;
+        if (fraction + 2 < tag.size() && isDigit(tag[fraction]) && isDigit(tag[fraction + 1])) {
+            if (tag[fraction + 2] == u']')
+                digits = 2;
+            else if (fraction + 3 < tag.size() && isDigit(tag[fraction + 2]) && tag[fraction + 3] == u']')
+                digits = 3;
+        }
+        if (digits == 0)
+            continue;
+        const qint64 ms = digitsValue(tag.sliced(1, 2)) * 60000LL + digitsValue(tag.sliced(4, 2)) * 1000LL
+            + digitsValue(tag.sliced(fraction, digits)) * (digits == 2 ? 10 : 1);
+        return {at, fraction + digits + 1, ms};
+    }
+    return {};
 }
 
 // "[start,duration]" in milliseconds, the line tag of the word-timed form.
@@ -29,14 +73,15 @@ const QRegularExpression &wordTiming()
 
 // The text left after the tag, with a carriage return of a CR-LF text dropped and "//"
 // standing for nothing. Never null: a tagged line always has a text, if an empty one.
-QString lineText(QString line, const QRegularExpressionMatch &tag)
+QString lineText(QStringView line, qsizetype tagStart, qsizetype tagLength)
 {
-    line.remove(tag.capturedStart(), tag.capturedLength());
-    if (line.endsWith(u'\r'))
-        line.chop(1);
-    if (line == u"//"_s || line.isNull())
+    QString text = line.first(tagStart).toString();
+    text += line.sliced(tagStart + tagLength);
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    if (text == u"//"_s || text.isNull())
         return u""_s;
-    return line;
+    return text;
 }
 
 } // namespace
@@ -56,14 +101,10 @@ bool LyricParser::isWordTimed(const QString &text)
 QList<LyricParser::TimedText> LyricParser::parseTagged(const QString &text)
 {
     QList<TimedText> lines;
-    for (const QString &line : text.split(u'\n')) {
-        const QRegularExpressionMatch tag = timeTag().match(line);
-        if (!tag.hasMatch())
-            continue;
-        const QString fraction = tag.captured(3);
-        const qint64 fractionMs = fraction.toLongLong() * (fraction.size() == 2 ? 10 : 1);
-        const qint64 start = tag.captured(1).toLongLong() * 60000 + tag.captured(2).toLongLong() * 1000 + fractionMs;
-        lines.append({lineText(line, tag), start, 0});
+    for (const QStringView line : QStringTokenizer(text, u'\n')) {
+        const TimeTag tag = findTimeTag(line);
+        if (tag.start >= 0)
+            lines.append({lineText(line, tag.start, tag.length), tag.ms, 0});
     }
     return lines;
 }
@@ -88,7 +129,7 @@ QList<LyricParser::TimedText> LyricParser::parseWordTimed(const QString &text)
         const QRegularExpressionMatch tag = spanTag().match(line);
         if (!tag.hasMatch())
             continue;
-        QString words = lineText(line, tag);
+        QString words = lineText(line, tag.capturedStart(), tag.capturedLength());
         words.remove(wordTiming());
         lines.append({words, tag.captured(1).toLongLong(), 0});
     }
@@ -103,18 +144,19 @@ void LyricParser::closeLines(QList<TimedText> &lines)
 
 QList<LyricLine> LyricParser::pair(const QList<TimedText> &chords, const QList<TimedText> &lyrics)
 {
+    // The text of the first lyric line of each span, so that each chord line is one look-up.
+    QHash<std::pair<qint64, qint64>, QString> firstLyric;
+    firstLyric.reserve(lyrics.size());
+    for (const TimedText &lyric : lyrics) {
+        const std::pair span(lyric.start, lyric.end);
+        if (!firstLyric.contains(span))
+            firstLyric.insert(span, lyric.text);
+    }
+
     QList<LyricLine> lines;
     lines.reserve(chords.size());
-    for (const TimedText &chord : chords) {
-        LyricLine line{chord.text, QString(), chord.start, chord.end};
-        for (const TimedText &lyric : lyrics) {
-            if (lyric.start == chord.start && lyric.end == chord.end) {
-                line.lyric = lyric.text;
-                break;
-            }
-        }
-        lines.append(line);
-    }
+    for (const TimedText &chord : chords)
+        lines.append({chord.text, firstLyric.value({chord.start, chord.end}), chord.start, chord.end});
     return lines;
 }
 

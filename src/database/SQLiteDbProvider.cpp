@@ -1,8 +1,10 @@
 #include "SQLiteDbProvider.h"
 
 #include "DatabaseError.h"
+#include "utils/BrokenFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -44,17 +46,57 @@ const QStringList createStatements = {
     u"CREATE TABLE userdata (email TEXT, name TEXT)"_s,
 };
 
+// SQLite's primary result codes of interest.
+constexpr int sqliteCorrupt = 11;
+constexpr int sqliteReadOnly = 8;
+constexpr int sqliteNotADatabase = 26;
+
+int sqliteCode(const QSqlError &error)
+{
+    return error.nativeErrorCode().toInt() & 0xff; // an extended code's low byte is its primary one
+}
+
+[[noreturn]] void fail(const QString &sql, const QSqlError &error)
+{
+    if (sqliteCode(error) == sqliteReadOnly)
+        throw DatabaseError(u"%1: the database file is read-only, nothing was stored"_s.arg(sql.left(60)));
+    throw DatabaseError(u"%1: %2"_s.arg(sql.left(60), error.text()));
+}
+
 QSqlQuery exec(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(u"%1: %2"_s.arg(sql.left(60), query.lastError().text()));
+        fail(sql, query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(u"%1: %2"_s.arg(sql.left(60), query.lastError().text()));
+        fail(sql, query.lastError());
     return query;
+}
+
+// Whether the file exists and this process may read it but not write it (the permission
+// bits, a read-only file system ...), tried the way SQLite opens it.
+bool isReadOnlyFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return false;
+    return file.open(QIODevice::ReadOnly);
+}
+
+// The schema version of an open file; nullopt when the file is not a database, or one
+// damaged beyond reading its schema. Other failures (a locked file ...) are thrown.
+std::optional<int> schemaVersion(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (query.exec(u"SELECT count(*) FROM sqlite_master"_s) && query.exec(u"PRAGMA user_version"_s) && query.next())
+        return query.value(0).toInt();
+    const int code = sqliteCode(query.lastError());
+    if (code == sqliteNotADatabase || code == sqliteCorrupt)
+        return std::nullopt;
+    fail(u"reading the schema"_s, query.lastError());
 }
 
 QList<QVariantMap> rows(QSqlQuery query)
@@ -128,6 +170,19 @@ QString SQLiteDbProvider::defaultPath()
         + QLatin1String(fileName);
 }
 
+QSqlDatabase SQLiteDbProvider::connect(bool readOnly)
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+        ? QSqlDatabase::database(m_connectionName, false)
+        : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(readOnly ? u"QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"_s
+                                  : u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+    if (!db.open())
+        throw DatabaseError(u"cannot open %1: %2"_s.arg(m_path, db.lastError().text()));
+    return db;
+}
+
 QSqlDatabase SQLiteDbProvider::database()
 {
     if (m_open)
@@ -135,20 +190,41 @@ QSqlDatabase SQLiteDbProvider::database()
 
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         throw DatabaseError(u"cannot create the folder of %1"_s.arg(m_path));
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-        ? QSqlDatabase::database(m_connectionName, false)
-        : QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
-    db.setDatabaseName(m_path);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
-    if (!db.open())
-        throw DatabaseError(u"cannot open %1: %2"_s.arg(m_path, db.lastError().text()));
+    // A file this process may only read is read as it is: no WAL switch, no tables made, and
+    // every write fails.
+    bool readOnly = isReadOnlyFile(m_path);
+    QSqlDatabase db = connect(readOnly);
+    std::optional<int> version = schemaVersion(db);
+    if (!version) {
+        // Not a database: kept aside for a look later (with its journal files, which must not
+        // meet the new file) and a new one made in its place.
+        db.close();
+        QString aside;
+        const bool moved = BrokenFile::moveAside(m_path, &aside, {u"-wal"_s, u"-shm"_s, u"-journal"_s});
+        qCWarning(lcDb).noquote() << "database file" << m_path << "is not a database;"
+                                  << (moved ? u"moved to %1, starting a new one"_s.arg(aside)
+                                            : u"could not move it to %1"_s.arg(aside));
+        if (!moved)
+            throw DatabaseError(u"%1 is not a database and could not be moved aside"_s.arg(m_path));
+        db = connect(false);
+        version = schemaVersion(db);
+        if (!version)
+            throw DatabaseError(u"cannot make a new database at %1"_s.arg(m_path));
+        readOnly = false;
+    }
+
+    if (readOnly) {
+        if (*version == 0)
+            throw DatabaseError(u"%1 is read-only and holds no tables"_s.arg(m_path));
+        qCWarning(lcDb) << "database file" << m_path << "is read-only: it is read, nothing is stored";
+        m_open = true;
+        return db;
+    }
     exec(db, u"PRAGMA journal_mode=WAL"_s);
 
     // A file whose schema version is still 0 is new: create the tables and mark it version 1,
     // all in one transaction so that a crash cannot leave half a schema behind.
-    QSqlQuery version = exec(db, u"PRAGMA user_version"_s);
-    if (version.next() && version.value(0).toInt() == 0) {
-        version.finish();
+    if (*version == 0) {
         if (!db.transaction())
             throw DatabaseError(db.lastError().text());
         try {

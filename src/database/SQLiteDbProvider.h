@@ -19,6 +19,9 @@
 // without waiting and rely on a query started after it to see its effect.
 // Failures arrive as DatabaseError (or FormatError for a row that does not map) through the
 // returned future; the operations that "do not wait" only log theirs.
+// A file that is not a database is moved aside as "tonvela_database.db.broken-<time>" and a
+// new one made; a file this process may not write is opened read-only: it is read, and every
+// write fails with a DatabaseError saying so.
 class SQLiteDbProvider
 {
 public:
@@ -78,6 +81,7 @@ private:
     // For the deletions nobody waits for: ordered like the rest, failures only logged.
     void runUnwaited(const char *what, std::function<void(QSqlDatabase &)> job);
     QSqlDatabase database(); // on the database thread only: opens on first use
+    QSqlDatabase connect(bool readOnly);
 
     QString m_path;
     QString m_connectionName;

@@ -4,6 +4,10 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+#include <algorithm>
+#include <ctime>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,6 +20,44 @@ LyricLine line(const QString &chord, const QString &lyric, qint64 start, qint64 
 {
     return LyricLine{chord, lyric, start, end};
 }
+
+// `count` lines 10 ms apart, "[mm:ss.fff]<text> <n>"; every other one when `step` is 2.
+QString timedLines(int count, const QString &text, int step = 1)
+{
+    QString out;
+    for (int i = 0; i < count; i += step) {
+        const qint64 ms = i * 10LL;
+        out += u"[%1:%2.%3]%4 %5\n"_s.arg(ms / 60000, 2, 10, QChar(u'0'))
+                   .arg(ms / 1000 % 60, 2, 10, QChar(u'0'))
+                   .arg(ms % 1000, 3, 10, QChar(u'0'))
+                   .arg(text)
+                   .arg(i);
+    }
+    return out;
+}
+
+constexpr int largeCount = 100000;
+
+// The processor time the calling thread has used, in milliseconds.
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// How many times slower than a plain build a sanitizer build runs, for time bounds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int slowdown = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int slowdown = 5;
+#else
+constexpr int slowdown = 1;
+#endif
+#else
+constexpr int slowdown = 1;
+#endif
 
 } // namespace
 
@@ -55,6 +97,10 @@ private slots:
         QTest::newRow("order kept, not sorted") << u"[00:09.00]B\n[00:02.00]A"_s
                                                 << TimedList{{u"B"_s, 9000, 2000}, {u"A"_s, 2000, 7000}};
         QTest::newRow("other separator read all the same") << u"[00:05:45]C"_s << TimedList{{u"C"_s, 5450, 10450}};
+        QTest::newRow("a separator outside the basic plane is one character")
+            << u"[00:05\U0001F3B5450]C"_s << TimedList{{u"C"_s, 5450, 10450}};
+        QTest::newRow("brackets before the tag stay in the text")
+            << u"[C] [0:01.00] [00:01.00]D"_s << TimedList{{u"[C] [0:01.00] D"_s, 1000, 6000}};
         QTest::newRow("carriage returns dropped") << u"[00:01.00]C\r\n[00:02.00]//\r\n"_s
                                                   << TimedList{{u"C"_s, 1000, 2000}, {u""_s, 2000, 7000}};
         QTest::newRow("no text") << QString() << TimedList{};
@@ -109,6 +155,42 @@ private slots:
             QCOMPARE(built[i].hasLyric(), lines[i].hasLyric());
     }
 
+    // 100,000 chord lines against 100,000 lyric lines, with and without partners: each chord
+    // line finds its partner by its span, not by a walk through the lyrics (which took seconds).
+    void buildLargeTexts_data()
+    {
+        QTest::addColumn<int>("lyricStep"); // every lyric line, or every other
+        QTest::addColumn<bool>("partners");
+        QTest::newRow("every chord line has its lyric") << 1 << true;
+        // Lyric lines twice as long as the chord lines: no chord line has a partner, the
+        // worst case for a walk through the lyrics.
+        QTest::newRow("no chord line has a lyric") << 2 << false;
+    }
+    void buildLargeTexts()
+    {
+        QFETCH(int, lyricStep);
+        QFETCH(bool, partners);
+        const QString chords = timedLines(largeCount, u"C"_s);
+        const QString lyrics = timedLines(largeCount, u"la"_s, lyricStep);
+
+        // The processor time this thread spends, the best of a few runs: other programs on a
+        // busy machine neither add to it nor, much, vary it.
+        qint64 bestMs = std::numeric_limits<qint64>::max();
+        QList<LyricLine> built;
+        for (int run = 0; run < 3; ++run) {
+            built.clear();
+            const qint64 started = threadCpuMs();
+            built = LyricParser::build(chords, lyrics);
+            bestMs = std::min(bestMs, threadCpuMs() - started);
+        }
+        QCOMPARE(built.size(), largeCount);
+        QCOMPARE(built[54321], line(u"C 54321"_s, partners ? u"la 54321"_s : QString(), 543210, 543220));
+        QCOMPARE(built.last(), line(u"C 99999"_s, partners ? u"la 99999"_s : QString(), 999990, 1004990));
+        QCOMPARE(std::count_if(built.cbegin(), built.cend(), [](const LyricLine &l) { return l.hasLyric(); }),
+                 partners ? largeCount : 0);
+        QVERIFY2(bestMs < 200 * slowdown, qPrintable(u"built in %1 ms"_s.arg(bestMs)));
+    }
+
     void currentIndex_data()
     {
         QTest::addColumn<QString>("chords");
@@ -137,6 +219,40 @@ private slots:
         LyricLinesModel model;
         model.setTexts(chords, QString());
         QCOMPARE(model.currentIndex(position), index);
+    }
+
+    // A large text is parsed on a worker thread: the call returns with the lines of the texts
+    // before gone, and the new lines follow.
+    void modelBuildsLargeTextsInBackground()
+    {
+        LyricLinesModel model;
+        model.setTexts(u"[00:01.00]D"_s, QString());
+        QCOMPARE(model.count(), 1); // ordinary texts show at once
+
+        const QString chords = timedLines(largeCount, u"C"_s);
+        const QString lyrics = timedLines(largeCount, u"la"_s);
+        QVERIFY(chords.size() + lyrics.size() > LyricLinesModel::backgroundTextSize);
+        model.setTexts(chords, lyrics);
+        QCOMPARE(model.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(model.count(), largeCount, 30000);
+        QCOMPARE(model.line(54321), line(u"C 54321"_s, u"la 54321"_s, 543210, 543220));
+    }
+
+    // Lines that are ready only after another item's were set are dropped.
+    void modelDropsStaleBackgroundBuild()
+    {
+        LyricLinesModel model;
+        QSignalSpy changed(&model, &LyricLinesModel::linesChanged);
+        model.setTexts(timedLines(largeCount, u"C"_s), timedLines(largeCount, u"la"_s));
+        model.setTexts(u"[00:01.00]D"_s, u"[00:01.00]next"_s);
+        QCOMPARE(model.count(), 1);
+
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::processEvents(); // the finished build reports here
+        QCoreApplication::processEvents();
+        QCOMPARE(model.count(), 1);
+        QCOMPARE(model.line(0), line(u"D"_s, u"next"_s, 1000, 6000));
+        QCOMPARE(changed.size(), 2);
     }
 
     void modelRows()

@@ -8,9 +8,11 @@
 #include "support/TempHome.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,8 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <linux/capability.h>
 #include <memory>
 #include <stdexcept>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -228,6 +233,53 @@ QList<qint64> ids(const QList<Record> &records)
     return out;
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The files a database at `path` was moved aside to.
+QStringList asideFiles(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().entryList({info.fileName() + u".broken-*"_s}, QDir::Files);
+}
+
+// While it lives, the permission bits of files hold for this thread, and for the threads it
+// starts, even when the tests run as root (whom they do not stop otherwise): the capability
+// that overrides them leaves the thread's effective set, to come back at the end.
+class PermissionBitsHold
+{
+public:
+    PermissionBitsHold()
+    {
+        m_held = syscall(SYS_capget, &m_header, m_saved) == 0;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        m_held = m_held && syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionBitsHold()
+    {
+        if (m_held)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool isHeld() const { return m_held; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_held = false;
+};
+
 } // namespace
 
 class TestSQLiteDbProvider : public QObject
@@ -388,25 +440,109 @@ private slots:
 
     void failuresReachTheCaller_data()
     {
-        QTest::addColumn<QString>("blocker"); // a file written where the database needs something else
+        QTest::addColumn<QString>("blocker"); // made where the database needs something else
+        QTest::addColumn<bool>("folder");     // the blocker is a folder, not a file
         QTest::addColumn<QString>("path");
-        QTest::newRow("a file where the folder should be") << u"databases"_s << u"databases/tonvela.db"_s;
-        QTest::newRow("a file that is not a database") << u"tonvela.db"_s << u"tonvela.db"_s;
+        QTest::newRow("a file where the folder should be") << u"databases"_s << false << u"databases/tonvela.db"_s;
+        QTest::newRow("a folder where the file should be") << u"tonvela.db"_s << true << u"tonvela.db"_s;
     }
     void failuresReachTheCaller()
     {
         QFETCH(QString, blocker);
+        QFETCH(bool, folder);
         QFETCH(QString, path);
         QTemporaryDir dir;
-        QFile file(dir.filePath(blocker));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'x'));
-        file.close();
+        if (folder)
+            QVERIFY(QDir(dir.path()).mkdir(blocker));
+        else
+            write(dir.filePath(blocker), QByteArray(4096, 'x'));
 
         SQLiteDbProvider provider(dir.filePath(path));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, wait(provider.open()));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, wait(provider.getAllPlaylists()));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, wait(provider.bookmarkMedia(media(1))));
+    }
+
+    // A file that cannot be read as a database is moved aside and a new one made in its place;
+    // an empty file is a database with nothing in it yet, and kept.
+    void unreadableFileIsMovedAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // what the file holds; empty: a database's first 100 bytes
+        QTest::addColumn<bool>("movedAside");
+        QTest::newRow("garbage") << QByteArray("not a database at all\n").repeated(200) << true;
+        QTest::newRow("a database's header only") << QByteArray() << true;
+        QTest::newRow("half a page of zeros") << QByteArray(2048, '\0') << true;
+        QTest::newRow("zero length") << QByteArray("") << false;
+    }
+    void unreadableFileIsMovedAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, movedAside);
+        wait(db().insertUser({u"ana@example.org"_s, u"Ana"_s}));
+        m_db.reset();
+        if (bytes.isNull())
+            bytes = contents(dbPath()).left(100);
+        QFile::remove(dbPath() + u"-wal"_s);
+        QFile::remove(dbPath() + u"-shm"_s);
+        write(dbPath(), bytes);
+
+        if (movedAside) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(u"is not a database; moved to .*tonvela_database\\.db\\.broken-"
+                                                    "[0-9]{8}-[0-9]{6}, starting a new one"_s));
+        }
+        reopen();
+        wait(db().open());
+        QCOMPARE(wait(db().getUserData()), std::nullopt);
+        QCOMPARE(wait(db().getAllPlaylists()), QList<Playlists>());
+        wait(db().insertUser({u"bo@example.org"_s, u"Bo"_s}));
+        QCOMPARE(wait(db().getUserData()).value_or(Userdata()), (Userdata{u"bo@example.org"_s, u"Bo"_s}));
+        QCOMPARE(RawDb(dbPath()).tables(), sixTables);
+
+        const QStringList aside = asideFiles(dbPath());
+        QCOMPARE(aside.size(), movedAside ? 1 : 0);
+        if (movedAside)
+            QCOMPARE(contents(QFileInfo(dbPath()).dir().filePath(aside.first())), bytes);
+    }
+
+    // A file this process may only read is read as it is (whatever its journal: switching it
+    // to WAL would be a write); writes to it fail, and say why.
+    void readOnlyFileIsReadAndRefusesWrites_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("WAL, as the program makes them") << u"wal"_s;
+        QTest::newRow("rollback journal") << u"delete"_s;
+    }
+    void readOnlyFileIsReadAndRefusesWrites()
+    {
+        QFETCH(QString, journal);
+        wait(db().insertUser({u"ana@example.org"_s, u"Ana"_s}));
+        m_db.reset();
+        QCOMPARE(RawDb(dbPath()).value(u"PRAGMA journal_mode = %1"_s.arg(journal)).toString(), journal);
+        QVERIFY(QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = contents(dbPath());
+        {
+            PermissionBitsHold bits; // the database thread starts under it
+            if (!bits.isHeld() && geteuid() == 0)
+                QSKIP("running as root and cannot drop CAP_DAC_OVERRIDE: no file is read-only to this process");
+            m_db = std::make_unique<SQLiteDbProvider>(dbPath());
+        }
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"is read-only: it is read, nothing is stored"_s));
+        QCOMPARE(wait(db().getUserData()).value_or(Userdata()), (Userdata{u"ana@example.org"_s, u"Ana"_s}));
+        QCOMPARE(wait(db().getAllPlaylists()), (QList<Playlists>{{m_playlist, u"Fixture"_s, u"audio"_s}}));
+        try {
+            wait(db().insertUser({u"bo@example.org"_s, u"Bo"_s}));
+            QFAIL("a write to a read-only file did not fail");
+        } catch (const DatabaseError &error) {
+            QVERIFY2(error.message().contains(u"read-only, nothing was stored"_s), qPrintable(error.message()));
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, wait(db().bookmarkMedia(media(1))));
+        QCOMPARE(wait(db().getAllMediaBookmarks()), QList<Media>());
+
+        m_db.reset();
+        QCOMPARE(contents(dbPath()), before);
+        QCOMPARE(asideFiles(dbPath()), QStringList());
     }
 
     // --- downloads ---

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,6 +56,21 @@ public:
         for (const FakeContentService::Request &request : m_service.requestsTo(endpoint))
             out.append(request.data().toVariantMap());
         return out;
+    }
+
+    // The scripted service's base address, and how many requests reached `path` (a whole path).
+    Q_INVOKABLE QString serviceUrl() const { return m_service.baseUrl().toString(); }
+    Q_INVOKABLE int requestCount(const QString &path) const { return int(m_service.requestsFor(path).size()); }
+
+    // The file: address of a 400 × 400 picture in the home folder.
+    Q_INVOKABLE QString localPicture() const
+    {
+        const QString path = QDir::home().filePath(u"picture.png"_s);
+        QImage picture(400, 400, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        if (!picture.save(path))
+            return {};
+        return QUrl::fromLocalFile(path).toString();
     }
 
     // Signs `name` in (or nobody out, when `name` is empty), as a finished log-in would.

@@ -25,6 +25,8 @@ public:
 
     // Binds to host:port (0 = any free port); returns the port, or -1.
     int bind(const QString &host, int port);
+    // The "http://HOST:PORT" that links in answers start with; by default the address bound.
+    void setPublicUrl(const QString &url);
     // Serves until stop(); returns false if the server could not run.
     bool listen();
     void stop();
@@ -33,7 +35,7 @@ private:
     // Answers 405 to the other method on an endpoint's path.
     void wrongMethod(const std::string &path, const char *allowed);
     void serveMedia(const httplib::Request &request, httplib::Response &response) const;
-    QString origin(const httplib::Request &request) const;
+    QString origin() const;
     template<class Call>
     void answer(httplib::Response &response, Call call) const;
 
@@ -41,4 +43,5 @@ private:
     QString m_mediaDir;
     QString m_host;
     int m_port = 0;
+    QString m_publicUrl;
 };

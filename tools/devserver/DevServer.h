@@ -11,7 +11,8 @@ class ApiRequest;
 // {"data": {...}} whatever its declared content type (the categories list is a GET). Answers
 // are JSON; a refused request is answered {"status": "error", "message": ...} with its HTTP
 // status (400 for a malformed body). Files are served under /media/ with Content-Length and
-// byte ranges (206), so downloads can pause and resume.
+// one byte range (206), so downloads can pause and resume; several ranges, or a Range header
+// that does not parse, get the whole file (200). Links in answers start with origin().
 class DevServer
 {
 public:
@@ -35,6 +36,7 @@ private:
     // Answers 405 to the other method on an endpoint's path.
     void wrongMethod(const std::string &path, const char *allowed);
     void serveMedia(const httplib::Request &request, httplib::Response &response) const;
+    // The public address when one is set, else "http://HOST:PORT" of the address bound.
     QString origin() const;
     template<class Call>
     void answer(httplib::Response &response, Call call) const;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringTokenizer>
+#include <limits>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -138,8 +139,15 @@ QList<LyricParser::TimedText> LyricParser::parseWordTimed(const QString &text)
 
 void LyricParser::closeLines(QList<TimedText> &lines)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        lines[i].end = i + 1 < lines.size() ? lines[i + 1].start : lines[i].start + LastLineMs;
+    // A word-timed start may be any number up to the largest qint64; the last line's end
+    // then stops there.
+    constexpr qint64 latestEnd = std::numeric_limits<qint64>::max();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qint64 start = lines[i].start;
+        lines[i].end = i + 1 < lines.size()          ? lines[i + 1].start
+                       : start <= latestEnd - LastLineMs ? start + LastLineMs
+                                                         : latestEnd;
+    }
 }
 
 QList<LyricLine> LyricParser::pair(const QList<TimedText> &chords, const QList<TimedText> &lyrics)

@@ -5,6 +5,7 @@
 #include "models/Media.h"
 #include "models/MediaListModel.h"
 #include "models/Userdata.h"
+#include "providers/DashboardSections.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -45,17 +46,9 @@ public:
     // A kept reply older than this many calendar days is asked for again.
     static constexpr qint64 freshDays = 7;
 
-    // The seven lists of a "discover" reply, all required.
-    struct Sections
-    {
-        QList<Categories> categories;
-        QList<LiveStreams> livestreams;
-        QList<Media> sliderMedia;
-        QList<Media> latestVideos;
-        QList<Media> latestAudios;
-        QList<Media> trendingVideos;
-        QList<Media> trendingAudios;
-    };
+    // The seven lists of a "discover" reply (decoded apart from the model, so that they can be
+    // fuzzed without it).
+    using Sections = DashboardSections;
 
     // For QML: the program's services and signed-in user.
     explicit DashboardModel(QObject *parent = nullptr);
@@ -76,7 +69,7 @@ public:
     static qint64 daysBetween(const QDateTime &from, const QDateTime &to);
     // Decodes a reply body; raises ServiceError (Format) when any of the seven lists is
     // missing or holds an item that does not decode.
-    static Sections decode(const QByteArray &body);
+    static Sections decode(const QByteArray &body) { return DashboardSections::decode(body); }
 
     // Shows the kept reply when it is fresh and `force` is false; otherwise asks the service.
     QCoro::Task<> loadItems(bool force);

@@ -111,6 +111,10 @@ private slots:
             << u"<?xml?>\n<Lyric_1 LyricType=\"1\" LyricContent=\"[ti:x]\n[200,800]La(200,800)\n"
                "[1000,500]//\n\"/>\n[9000,100]outside"_s
             << TimedList{{u"La"_s, 200, 1000}, {u""_s, 1000, 6000}};
+        QTest::newRow("word-timed start near the largest number")
+            << u"[9223372036854775000,1]La\n[9223372036854775807,1]Lá"_s
+            << TimedList{{u"La"_s, 9223372036854775000, 9223372036854775807},
+                         {u"Lá"_s, 9223372036854775807, 9223372036854775807}};
     }
 
     void parse()

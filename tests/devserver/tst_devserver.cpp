@@ -405,13 +405,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("range");
         QTest::addColumn<int>("status");
-        QTest::addColumn<qint64>("from");
+        QTest::addColumn<qint64>("from"); // below 0: from the end of the file
         QTest::addColumn<qint64>("length"); // -1: to the end of the file
         QTest::newRow("whole file") << QByteArray() << 200 << qint64(0) << qint64(-1);
         QTest::newRow("first bytes") << QByteArray("bytes=0-99") << 206 << qint64(0) << qint64(100);
         QTest::newRow("middle") << QByteArray("bytes=1000-1999") << 206 << qint64(1000) << qint64(1000);
         QTest::newRow("resume to the end") << QByteArray("bytes=50000-") << 206 << qint64(50000) << qint64(-1);
         QTest::newRow("past the end") << QByteArray("bytes=999999999-") << 416 << qint64(0) << qint64(0);
+        QTest::newRow("end beyond the file") << QByteArray("bytes=100-999999999") << 206 << qint64(100) << qint64(-1);
+        QTest::newRow("last bytes") << QByteArray("bytes=-100") << 206 << qint64(-100) << qint64(-1);
+        QTest::newRow("empty suffix") << QByteArray("bytes=-0") << 416 << qint64(0) << qint64(0);
+        // Several ranges, or a header that does not parse, get the whole file.
+        QTest::newRow("two ranges") << QByteArray("bytes=0-99,200-299") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("overlapping ranges") << QByteArray("bytes=0-99,50-150,-10") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("not a range") << QByteArray("bytes=abc") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("other unit") << QByteArray("items=0-5") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("end before start") << QByteArray("bytes=100-50") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("second range broken") << QByteArray("bytes=0-5,9-3") << 200 << qint64(0) << qint64(-1);
+        QTest::newRow("no numbers") << QByteArray("bytes=-") << 200 << qint64(0) << qint64(-1);
     }
 
     void rangeRequests()
@@ -438,6 +449,8 @@ private slots:
             QCOMPARE(result.contentRange, "bytes */" + QByteArray::number(whole.size()));
             return;
         }
+        if (from < 0)
+            from += whole.size();
         const QByteArray expected = whole.mid(from, length);
         QCOMPARE(result.contentLength, qint64(expected.size()));
         QCOMPARE(result.body.size(), expected.size());
@@ -673,6 +686,76 @@ private slots:
         // ...and the server goes on serving.
         const QByteArray dashboard = callBody(u"discover"_s, {{u"email"_s, u"null"_s}, {u"version"_s, u"v2"_s}});
         QCOMPARE(ContentService::decodeList(dashboard, u"categories"_s, &Categories::listFromJson).size(), 6);
+    }
+
+    // The program's bodies arrive labelled as form data; a realistic backup is far above the
+    // 8 KB a form body may have in httplib.
+    void largeBodiesAreReadWhateverTheirLabel_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("form") << QByteArray("application/x-www-form-urlencoded");
+        QTest::newRow("json") << QByteArray("application/json");
+        QTest::newRow("multipart") << QByteArray("multipart/form-data; boundary=x");
+    }
+
+    void largeBodiesAreReadWhateverTheirLabel()
+    {
+        QFETCH(QByteArray, contentType);
+        const QString email = u"grande-%1@example.com"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
+        signUp(email, u"segredo-6"_s);
+        const QString lyrics = u"Letra longa de ensaio, verso após verso. "_s.repeated(50);
+        QJsonArray entries;
+        while (QJsonDocument(entries).toJson(QJsonDocument::Compact).size() < 1024 * 1024) {
+            entries.append(QJsonObject{{u"playlistid"_s, 1}, {u"media"_s, 100000 + entries.size()}, {u"itmhttp"_s, 1},
+                                       {u"itmlink"_s, u"http://127.0.0.1/faixa.wav"_s}, {u"itmlyrics"_s, lyrics},
+                                       {u"itmchord"_s, u""_s}});
+        }
+        const QJsonArray playlists{QJsonObject{{u"playlistid"_s, 1}, {u"name"_s, u"Grande"_s}, {u"type"_s, u"audio"_s}}};
+        const QJsonObject data{{u"email"_s, email}, {u"type"_s, u"playlist"_s},
+                               {u"playlists"_s, QString::fromUtf8(QJsonDocument(playlists).toJson(QJsonDocument::Compact))},
+                               {u"playlistmedia"_s, QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))}};
+        const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, data}}).toJson(QJsonDocument::Compact);
+        QVERIFY(body.size() > 1024 * 1024);
+
+        const HttpResult result = http(m_service->endpointUrl(u"backupmedia"_s), "POST", body, {{"Content-Type", contentType}});
+        QCOMPARE(result.status, 200);
+        ContentService::okTest(QJsonDocument::fromJson(result.body).object());
+        const QJsonArray restored = call(u"syncmedia"_s, {{u"email"_s, email}, {u"type"_s, u"playlist"_s}})
+                                        .value("media"_L1)
+                                        .toArray();
+        QCOMPARE(restored.size(), entries.size());
+        QCOMPARE(restored.last().toObject().value("itmlyrics"_L1).toString(), lyrics);
+    }
+
+    // Links in answers start with the address the service listens on, whatever Host the
+    // request names.
+    void linksIgnoreTheHostHeader()
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, QJsonObject{{u"email"_s, u"null"_s}, {u"version"_s, u"v2"_s}}}})
+                                    .toJson(QJsonDocument::Compact);
+        const HttpResult result = http(m_service->endpointUrl(u"discover"_s), "POST", body, {{"Host", "outro.example:8080"}});
+        QCOMPARE(result.status, 200);
+        QVERIFY(!result.body.contains("outro.example"));
+        const QList<Media> latest = ContentService::decodeList(result.body, u"latest_audios"_s, &Media::listFromJson);
+        QVERIFY(!latest.isEmpty());
+        for (const Media &m : latest)
+            QVERIFY2(m.streamUrl.startsWith(m_server.base().toString() + u"/media/"_s), qPrintable(m.streamUrl));
+    }
+
+    // --public-url names the address links start with instead.
+    void publicUrlLeadsTheLinks()
+    {
+        DevServerProcess proxied;
+        QString error;
+        QVERIFY2(proxied.start(m_data.path(), &error, {u"--public-url"_s, u"http://demo.example:9000/"_s}) >= 0, qPrintable(error));
+        const HttpResult result = http(ContentService(proxied.base()).endpointUrl(u"fetch_categories"_s), "GET");
+        QCOMPARE(result.status, 200);
+        const QJsonArray categories = QJsonDocument::fromJson(result.body).object().value("categories"_L1).toArray();
+        QVERIFY(!categories.isEmpty());
+        for (const QJsonValue &category : categories) {
+            const QString thumbnail = category.toObject().value("thumbnail"_L1).toString();
+            QVERIFY2(thumbnail.startsWith("http://demo.example:9000/media/"_L1), qPrintable(thumbnail));
+        }
     }
 
     void secondStartOnTheSameDataIsQuick()

@@ -11,13 +11,14 @@ class DevServerProcess
 {
 public:
     // Returns the milliseconds until the server said where it listens, or -1.
-    qint64 start(const QString &dataDir, QString *error)
+    qint64 start(const QString &dataDir, QString *error, const QStringList &moreOptions = {})
     {
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer timer;
         timer.start();
-        m_process->start(QStringLiteral(TONVELA_DEVSERVER), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir});
+        m_process->start(QStringLiteral(TONVELA_DEVSERVER),
+                         QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir} + moreOptions);
         while (!m_process->canReadLine() && timer.elapsed() < 30000) {
             if (!m_process->waitForReadyRead(500) && m_process->state() == QProcess::NotRunning)
                 break;

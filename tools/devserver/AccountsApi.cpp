@@ -83,7 +83,13 @@ QJsonObject AccountsApi::login(const ApiRequest &request) const
 
     const QString password = request.text("password");
     const QString stored = user.value(u"password_hash"_s).toString();
-    if (user.isEmpty() || stored.isEmpty() || !PasswordHasher::verify(password, stored))
+    if (stored.isEmpty()) {
+        // No account, or one without a password: the same work as a wrong password, so that
+        // the time taken does not tell which addresses have accounts.
+        PasswordHasher::verifyNothing(password);
+        return refused(u"E-mail ou senha incorretos."_s);
+    }
+    if (!PasswordHasher::verify(password, stored))
         return refused(u"E-mail ou senha incorretos."_s);
     QJsonObject answer = accepted(u"Bem-vindo(a)!"_s);
     answer.insert("user"_L1, QJsonObject{{u"email"_s, email}, {u"name"_s, user[u"name"_s].toString()}});

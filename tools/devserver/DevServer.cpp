@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,6 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr size_t maxBodyBytes = 16 * 1024 * 1024;
+constexpr const char *mediaPrefix = "/media/";
 
 void sendJson(httplib::Response &response, int status, const QJsonObject &body)
 {
@@ -51,15 +52,23 @@ DevServer::DevServer(QString mediaDir, bool verbose)
     : m_mediaDir(QDir(mediaDir).canonicalPath())
 {
     m_http.set_payload_max_length(maxBodyBytes);
-    m_http.Get("/media/(.+)", [this](const httplib::Request &request, httplib::Response &response) {
+    m_http.Get(std::string(mediaPrefix) + "(.+)", [this](const httplib::Request &request, httplib::Response &response) {
         serveMedia(request, response);
     });
     m_http.Get("/", [](const httplib::Request &, httplib::Response &response) {
         sendJson(response, 200, QJsonObject{{u"service"_s, u"tonvela-devserver"_s}, {u"endpoints"_s, u"/tonvela/"_s}});
     });
-    m_http.set_error_handler([](const httplib::Request &request, httplib::Response &response) {
+    m_http.set_error_handler([this](const httplib::Request &request, httplib::Response &response) {
         if (!response.body.empty() || response.has_header("Content-Range"))
             return;
+        // httplib refuses a Range header it cannot parse before any handler runs; a file is
+        // then served whole instead (dropping what part of the header did parse).
+        if (response.status == 416 && (request.method == "GET" || request.method == "HEAD")
+            && request.path.starts_with(mediaPrefix)) {
+            const_cast<httplib::Request &>(request).ranges.clear();
+            serveMedia(request, response);
+            return;
+        }
         sendError(response, response.status,
                   response.status == 404 ? u"no such resource: "_s + QString::fromStdString(request.path)
                                          : u"request refused (HTTP %1)"_s.arg(response.status));
@@ -98,11 +107,26 @@ void DevServer::wrongMethod(const std::string &path, const char *allowed)
 void DevServer::post(const QString &endpoint, Handler handler)
 {
     wrongMethod(("/tonvela/" + endpoint).toStdString(), "POST");
+    // The program declares no content type (Qt then says form-urlencoded): the body is read as
+    // raw bytes and parsed as JSON whatever the header says. A handler with a content reader
+    // keeps httplib from parsing form bodies itself, which would refuse any above 8 KB; the
+    // service's own limit (set_payload_max_length) still applies.
     m_http.Post(("/tonvela/" + endpoint).toStdString(),
-                [this, handler](const httplib::Request &request, httplib::Response &response) {
-                    // The program declares no content type (Qt then says form-urlencoded):
-                    // the body is read as JSON whatever the header says.
-                    answer(response, [&] { return handler(ApiRequest(ApiRequest::envelope(request.body), origin(request))); });
+                [this, handler](const httplib::Request &request, httplib::Response &response,
+                                const httplib::ContentReader &content) {
+                    std::string body;
+                    if (request.is_multipart_form_data()) {
+                        // httplib would split a multipart body into parts; hide the label so the
+                        // bytes arrive as sent (the request is httplib's own object).
+                        const_cast<httplib::Request &>(request).headers.erase("Content-Type");
+                    }
+                    const bool read = content([&body](const char *data, size_t length) {
+                        body.append(data, length);
+                        return true;
+                    });
+                    if (!read)
+                        return; // httplib answers (413 above the limit, 400 for a broken body)
+                    answer(response, [&] { return handler(ApiRequest(ApiRequest::envelope(body), origin())); });
                 });
 }
 
@@ -110,41 +134,62 @@ void DevServer::get(const QString &endpoint, GetHandler handler)
 {
     wrongMethod(("/tonvela/" + endpoint).toStdString(), "GET");
     m_http.Get(("/tonvela/" + endpoint).toStdString(),
-               [this, handler](const httplib::Request &request, httplib::Response &response) {
-                   answer(response, [&] { return handler(origin(request)); });
+               [this, handler](const httplib::Request &, httplib::Response &response) {
+                   answer(response, [&] { return handler(origin()); });
                });
 }
 
-QString DevServer::origin(const httplib::Request &request) const
+void DevServer::setPublicUrl(const QString &url)
 {
-    // Media URLs use the address the client reached us under (127.0.0.1 or localhost).
-    static const QRegularExpression hostPattern(u"^[A-Za-z0-9.\\-]+(:[0-9]+)?$"_s);
-    const QString host = QString::fromStdString(request.get_header_value("Host"));
-    if (hostPattern.match(host).hasMatch())
-        return u"http://"_s + host;
-    return u"http://%1:%2"_s.arg(m_host).arg(m_port);
+    m_publicUrl = url;
+    while (m_publicUrl.endsWith(u'/'))
+        m_publicUrl.chop(1);
+}
+
+QString DevServer::origin() const
+{
+    // Links in answers never come from the request (its Host header is the client's to say):
+    // they use the public address when one is given, else the address the service listens on.
+    if (!m_publicUrl.isEmpty())
+        return m_publicUrl;
+    QString host = m_host;
+    if (host == "0.0.0.0"_L1 || host == "::"_L1)
+        host = u"127.0.0.1"_s;
+    else if (host.contains(u':'))
+        host = u'[' + host + u']';
+    return u"http://%1:%2"_s.arg(host).arg(m_port);
 }
 
 void DevServer::serveMedia(const httplib::Request &request, httplib::Response &response) const
 {
-    const QString relative = QString::fromStdString(request.matches[1]);
+    const QString relative = QString::fromStdString(request.path).mid(int(std::strlen(mediaPrefix)));
     const QString path = QDir::cleanPath(m_mediaDir + u'/' + relative);
     const QFileInfo info(path);
-    if (relative.contains(".."_L1) || !path.startsWith(m_mediaDir + u'/') || !info.isFile()) {
+    if (relative.isEmpty() || relative.contains(".."_L1) || !path.startsWith(m_mediaDir + u'/') || !info.isFile()) {
         sendError(response, 404, u"no such file"_s);
         return;
     }
     const auto size = size_t(info.size());
-    for (const auto &[first, last] : request.ranges) {
-        const bool satisfiable = first >= 0 ? size_t(first) < size && (last < 0 || last >= first) : last > 0;
+    // httplib cuts the ranges left in the request out of the content and answers 206 with
+    // Content-Range. One range is served, trimmed to the file; several ranges, or none that
+    // parses, get the whole file (200), as HTTP allows. The request is httplib's own object,
+    // handed over as const.
+    auto &ranges = const_cast<httplib::Request &>(request).ranges;
+    if (ranges.size() == 1 && ranges.front() != httplib::Range(-1, -1)) {
+        auto &[first, last] = ranges.front();
+        const bool satisfiable = first >= 0 ? size_t(first) < size : last > 0 && size > 0;
         if (!satisfiable) {
             response.status = 416;
             response.set_header("Content-Range", "bytes */" + std::to_string(size));
             return;
         }
+        if (first >= 0 && (last < 0 || size_t(last) >= size))
+            last = ssize_t(size) - 1;
+    } else {
+        ranges.clear();
     }
-    // httplib cuts the requested range out of the provided content and answers 206 with
-    // Content-Range; each chunk is read from the file as it is sent.
+    response.status = ranges.empty() ? 200 : 206;
+    // Each chunk is read from the file as it is sent.
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
         sendError(response, 500, u"cannot read file"_s);

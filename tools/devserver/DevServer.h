@@ -11,7 +11,8 @@ class ApiRequest;
 // {"data": {...}} whatever its declared content type (the categories list is a GET). Answers
 // are JSON; a refused request is answered {"status": "error", "message": ...} with its HTTP
 // status (400 for a malformed body). Files are served under /media/ with Content-Length and
-// byte ranges (206), so downloads can pause and resume.
+// one byte range (206), so downloads can pause and resume; several ranges, or a Range header
+// that does not parse, get the whole file (200). Links in answers start with origin().
 class DevServer
 {
 public:
@@ -25,6 +26,8 @@ public:
 
     // Binds to host:port (0 = any free port); returns the port, or -1.
     int bind(const QString &host, int port);
+    // The "http://HOST:PORT" that links in answers start with; by default the address bound.
+    void setPublicUrl(const QString &url);
     // Serves until stop(); returns false if the server could not run.
     bool listen();
     void stop();
@@ -33,7 +36,8 @@ private:
     // Answers 405 to the other method on an endpoint's path.
     void wrongMethod(const std::string &path, const char *allowed);
     void serveMedia(const httplib::Request &request, httplib::Response &response) const;
-    QString origin(const httplib::Request &request) const;
+    // The public address when one is set, else "http://HOST:PORT" of the address bound.
+    QString origin() const;
     template<class Call>
     void answer(httplib::Response &response, Call call) const;
 
@@ -41,4 +45,5 @@ private:
     QString m_mediaDir;
     QString m_host;
     int m_port = 0;
+    QString m_publicUrl;
 };

@@ -10,9 +10,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr int saltBytes = 16;
 constexpr int keyBytes = 32;
+std::atomic<int> derived = 0;
 
 QByteArray derive(const QString &password, const QByteArray &salt, int rounds)
 {
+    ++derived;
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds, keyBytes);
 }
 } // namespace
@@ -43,4 +45,19 @@ bool PasswordHasher::verify(const QString &password, const QString &stored)
     for (qsizetype i = 0; i < actual.size(); ++i)
         difference |= char(actual[i] ^ expected[i]);
     return difference == 0;
+}
+
+void PasswordHasher::verifyNothing(const QString &password)
+{
+    // A stored form with the usual salt and key sizes; its key is of no password that matters,
+    // since the answer is a refusal whatever verify() says.
+    static const QString nothing = u"pbkdf2-sha256$%1$%2$%3"_s.arg(iterations)
+                                       .arg(QString::fromLatin1(QByteArray(saltBytes, 's').toBase64()),
+                                            QString::fromLatin1(QByteArray(keyBytes, 'k').toBase64()));
+    verify(password, nothing);
+}
+
+int PasswordHasher::derivations()
+{
+    return derived;
 }

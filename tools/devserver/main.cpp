@@ -1,6 +1,6 @@
 // tonvela-devserver: the demo content service for Tonvela.
 //
-//   tonvela-devserver [--port N] [--host ADDRESS] [--data DIR] [--verbose]
+//   tonvela-devserver [--port N] [--host ADDRESS] [--public-url URL] [--data DIR] [--verbose]
 //
 // On first start it generates the demo catalogue into DIR; then it serves it. The first line
 // on standard output is "listening on http://HOST:PORT" (with --port 0 the port is chosen
@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -38,6 +39,10 @@ int main(int argc, char *argv[])
     options.addHelpOption();
     options.addOption({u"port"_s, u"Port to listen on; 0 picks a free one (default 8080)."_s, u"N"_s, u"8080"_s});
     options.addOption({u"host"_s, u"Address to listen on (default 127.0.0.1)."_s, u"ADDRESS"_s, u"127.0.0.1"_s});
+    options.addOption({u"public-url"_s,
+                       u"Address clients reach the service under, that links in answers start with "
+                       "(default http://HOST:PORT of the address listened on)."_s,
+                       u"URL"_s});
     options.addOption({u"data"_s, u"Folder of the catalogue and the service's state."_s, u"DIR"_s,
                        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/tonvela-devserver"_s});
     options.addOption({u"verbose"_s, u"Log every request on standard error."_s});
@@ -47,6 +52,13 @@ int main(int argc, char *argv[])
     const int port = options.value(u"port"_s).toInt(&portOk);
     if (!portOk || port < 0 || port > 65535) {
         std::fprintf(stderr, "--port must be a number from 0 to 65535\n");
+        return 2;
+    }
+    const QUrl publicUrl(options.value(u"public-url"_s));
+    if (options.isSet(u"public-url"_s)
+        && (!publicUrl.isValid() || (publicUrl.scheme() != "http"_L1 && publicUrl.scheme() != "https"_L1)
+            || publicUrl.host().isEmpty())) {
+        std::fprintf(stderr, "--public-url must be an http:// or https:// address\n");
         return 2;
     }
     const QString dataDir = QDir(options.value(u"data"_s)).absolutePath();
@@ -89,6 +101,8 @@ int main(int argc, char *argv[])
     accounts.install(server);
     backups.install(server);
 
+    if (options.isSet(u"public-url"_s))
+        server.setPublicUrl(publicUrl.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
     const QString host = options.value(u"host"_s);
     const int bound = server.bind(host, port);
     if (bound < 0) {

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -235,8 +236,13 @@ private slots:
         QTest::newRow("bad item in a hidden section") << 200 << compact(badHiddenItem);
         QTest::newRow("not JSON") << 200 << "<html>"_ba;
         QTest::newRow("HTTP 500") << 500 << compact(reply(200));
-        // A good reply, but larger than any reply may be.
-        QTest::newRow("over the size limit") << 200 << compact(reply(200)).leftJustified(ContentService::replyLimitBytes + 1, ' ');
+        // A good reply, but larger than any reply may be (with text that does not compress:
+        // Qt refuses bodies that inflate too much before any limit of ours).
+        QByteArray noise(ContentService::replyLimitBytes * 3 / 4, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        QJsonObject oversized = reply(200);
+        oversized.insert(u"padding"_s, QString::fromLatin1(noise.toBase64()));
+        QTest::newRow("over the size limit") << 200 << compact(oversized);
     }
 
     void badReplyIsAnErrorAndNotKept()
@@ -244,7 +250,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         Fixture fixture;
-        fixture.server.answer(u"discover"_s, FakeContentService::Reply{status, body, 0});
+        // (sent as it is: compressing 16 MB would make the peer slow)
+        fixture.server.answer(u"discover"_s, FakeContentService::Reply{status, body, 0, "application/octet-stream"});
 
         auto model = fixture.make();
         QVERIFY(settle(*model));

@@ -33,6 +33,10 @@ QNetworkReply *ImageNetworkAccessManager::createRequest(Operation operation, con
     if (operation == GetOperation && load != QNetworkRequest::AlwaysNetwork && cache() && cache()->metaData(request.url()).isValid())
         sent.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysCache);
     QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, sent, outgoingData);
+    // Qt stops reading from the network while the reply holds this much, so a body that comes
+    // faster than its thread takes it does not pile up on the way. The margin lets a body past
+    // the limit reach the reply, to be cut off there.
+    reply->setReadBufferSize(sizeLimitBytes + 1024 * 1024);
 
     // Aborted, a reply fails with nothing cached (Qt drops the cache entry being written).
     // Its readers take it only when it has finished, so what it holds is all it received.

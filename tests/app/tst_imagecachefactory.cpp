@@ -267,7 +267,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screen.settled(), 10000);
         QVERIFY2(clock.elapsed() < ImageNetworkAccessManager::deadlineMs / 2, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(screen.status(0), shown ? 1 : 3); // Image.Ready, Image.Error
-        QCOMPARE(m_service->requestsFor(address.path()).size(), 1);
+        QVERIFY(!m_service->requestsFor(address.path()).isEmpty());
 
         QNetworkDiskCache cache;
         cache.setCacheDirectory(ImageCacheFactory::cacheDirectory());

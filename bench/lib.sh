@@ -86,6 +86,7 @@ json.dump({
     "user_seen_onboarding_page": {"bool": True},
     "dashboardresponsesaved": {"text": body},
     "timedashboardresponsewassaved": {"int": int(time.time() * 1000)},
+    "dashboardresponseserviceurl": {"text": url},
 }, open(path, "w"))
 EOF
 }

@@ -2,9 +2,15 @@
 
 #include "app/ImageNetworkAccessManager.h"
 
+#include <QImageReader>
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
+
+ImageCacheFactory::ImageCacheFactory()
+{
+    QImageReader::setAllocationLimit(decodeLimitMegabytes);
+}
 
 QString ImageCacheFactory::cacheDirectory()
 {

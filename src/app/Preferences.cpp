@@ -101,9 +101,12 @@ QCoro::Task<> Preferences::write(QString key, const char *type, QJsonValue value
     m_pending.append({key, type, value});
     co_await ensureLoaded();
     // Snapshots are written in the order of the changes, so the file ends with the last one.
-    const QByteArray content = QJsonDocument(*m_values).toJson(QJsonDocument::Indented);
+    // Turning one into text takes as long as writing it, so that too is the worker's: this
+    // thread only takes a (shared) copy.
     // (kept in a variable: g++ 12 mishandles lambda temporaries inside co_await)
-    QFuture<void> saved = m_io.run([path = m_path, content] { save(path, content); });
+    QFuture<void> saved = m_io.run([path = m_path, values = *m_values] {
+        save(path, QJsonDocument(values).toJson(QJsonDocument::Indented));
+    });
     co_await saved;
 }
 

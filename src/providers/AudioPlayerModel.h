@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ImageNetworkAccessManager.h"
 #include "audio/AudioEngine.h"
 #include "audio/LyricLinesModel.h"
 #include "models/Media.h"
@@ -7,7 +8,6 @@
 #include <QCoroTask>
 #include <QColor>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -163,7 +163,7 @@ private:
 
     AudioEngine &m_engine;
     Preferences &m_preferences;
-    QNetworkAccessManager m_network;
+    ImageNetworkAccessManager m_network{QString()}; // covers under the images' bounds, kept by the colour task
 
     QList<Media> m_queue;
     std::optional<Media> m_currentMedia;

@@ -17,6 +17,7 @@ Q_LOGGING_CATEGORY(lcDashboard, "tonvela.dashboard")
 
 const QString DashboardModel::savedResponseKey = u"dashboardresponsesaved"_s;
 const QString DashboardModel::savedTimeKey = u"timedashboardresponsewassaved"_s;
+const QString DashboardModel::savedServiceKey = u"dashboardresponseserviceurl"_s;
 
 DashboardModel::DashboardModel(QObject *parent)
     : DashboardModel(AppRegistry::instance()->contentService(), AppRegistry::instance()->preferences(),
@@ -55,7 +56,7 @@ QCoro::Task<> DashboardModel::loadItems(bool force)
     Preferences &preferences = m_preferences;
 
     if (!force) {
-        QCoro::Task<std::optional<Sections>> reading = savedSections(preferences, m_clock());
+        QCoro::Task<std::optional<Sections>> reading = savedSections(preferences, m_service.baseUrl().toString(), m_clock());
         std::optional<Sections> saved = co_await std::move(reading);
         if (!self || self->m_generation != generation)
             co_return;
@@ -75,9 +76,11 @@ QCoro::Task<> DashboardModel::loadItems(bool force)
 }
 
 QCoro::Task<std::optional<DashboardModel::Sections>> DashboardModel::savedSections(Preferences &preferences,
-                                                                                   QDateTime now)
+                                                                                   QString service, QDateTime now)
 {
     try {
+        if (co_await preferences.getString(savedServiceKey) != service)
+            co_return std::nullopt;
         const std::optional<qint64> savedAt = co_await preferences.getInt(savedTimeKey);
         if (!savedAt || daysBetween(QDateTime::fromMSecsSinceEpoch(*savedAt), now) >= freshDays)
             co_return std::nullopt;
@@ -121,20 +124,29 @@ QCoro::Task<> DashboardModel::fetchItems(int generation)
         co_return;
     }
 
-    // Only a body that decoded is kept: a broken one would otherwise serve the dashboard
-    // for a week. Storing completes in the background.
-    storeResponse(preferences, body, m_clock().toMSecsSinceEpoch());
+    // Only a body that decoded (and so is within the service's size limit) is kept: a broken
+    // one would otherwise serve the dashboard for a week. Storing completes in the background.
+    storeResponse(preferences, service.baseUrl().toString(), body, m_clock().toMSecsSinceEpoch());
     m_isLoading = false;
     m_isError = false;
     m_errorMessage.clear();
     show(std::move(sections));
 }
 
-QCoro::Task<> DashboardModel::storeResponse(Preferences &preferences, QByteArray body, qint64 savedAtMs)
+QCoro::Task<> DashboardModel::storeResponse(Preferences &preferences, QString service, QByteArray body, qint64 savedAtMs)
 {
     try {
-        co_await preferences.setString(savedResponseKey, QString::fromUtf8(body));
-        co_await preferences.setInt(savedTimeKey, savedAtMs);
+        // Made one after the other, the changes reach the store at once and the file in this
+        // order: the service is named only once body and time are in place, so a reply left
+        // half written (the program stopped) belongs to no service.
+        QCoro::Task<> unnaming = preferences.remove(savedServiceKey);
+        QCoro::Task<> storing = preferences.setString(savedResponseKey, QString::fromUtf8(body));
+        QCoro::Task<> timing = preferences.setInt(savedTimeKey, savedAtMs);
+        QCoro::Task<> naming = preferences.setString(savedServiceKey, service);
+        co_await std::move(unnaming);
+        co_await std::move(storing);
+        co_await std::move(timing);
+        co_await std::move(naming);
     } catch (const std::exception &error) {
         qCWarning(lcDashboard) << "could not keep the dashboard reply:" << error.what();
     }

@@ -21,8 +21,8 @@ class Preferences;
 
 // The content of the dashboard tab: the catalogue's categories and the latest and most played
 // backing tracks, from one "discover" request. A good reply is kept in the preferences store
-// and serves the dashboard without a request on the calendar day of saving and the six days
-// after it. The reload event asks the service even when the kept reply is fresh.
+// and serves the dashboard, while the program talks to the same service, without a request on
+// the calendar day of saving and the six days after it. The reload event asks the service even when the kept reply is fresh.
 // Each dashboard page makes its own.
 class DashboardModel : public QObject
 {
@@ -39,10 +39,12 @@ class DashboardModel : public QObject
 public:
     using Clock = std::function<QDateTime()>;
 
-    // Preference keys of the kept reply: its body, unchanged, and when it was kept
-    // (milliseconds since the epoch).
+    // Preference keys of the kept reply: its body, unchanged, when it was kept (milliseconds
+    // since the epoch) and the base address of the service that sent it. A reply kept from
+    // another service, or from an unknown one, counts as none.
     static const QString savedResponseKey;
     static const QString savedTimeKey;
+    static const QString savedServiceKey;
     // A kept reply older than this many calendar days is asked for again.
     static constexpr qint64 freshDays = 7;
 
@@ -84,9 +86,9 @@ signals:
 
 private:
     // The kept reply, when there is one that is fresh at `now` and decodes.
-    static QCoro::Task<std::optional<Sections>> savedSections(Preferences &preferences, QDateTime now);
+    static QCoro::Task<std::optional<Sections>> savedSections(Preferences &preferences, QString service, QDateTime now);
     QCoro::Task<> fetchItems(int generation);
-    static QCoro::Task<> storeResponse(Preferences &preferences, QByteArray body, qint64 savedAtMs);
+    static QCoro::Task<> storeResponse(Preferences &preferences, QString service, QByteArray body, qint64 savedAtMs);
     void show(Sections sections);
     void setFetchError(const QString &message);
 

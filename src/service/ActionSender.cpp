@@ -4,7 +4,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcActions, "tonvela.service.actions")
 
@@ -17,10 +16,9 @@ ActionSender::ActionSender(ContentService &service, QObject *parent)
 QCoro::Task<> ActionSender::send(QString endpoint, QJsonObject request)
 {
     QPointer<ActionSender> self(this);
-    // The request's owner: it goes at the deadline, or with this object at the end of the
-    // run, and takes the request with it.
+    // The request's owner: it goes with this object at the end of the run, and takes the
+    // request with it.
     QPointer<QObject> owner = new QObject(this);
-    QTimer::singleShot(m_deadlineMs, owner, [owner] { owner->deleteLater(); });
     bool accepted = false;
     try {
         co_await m_service.send(endpoint, std::move(request), owner);

@@ -10,17 +10,13 @@ class ContentService;
 // Sends the requests that change something at the service and whose answer no screen waits
 // for (view reports, likes). They belong to this object, which lives for the run, and not to
 // the screen that asked for them, so closing a page does not cut them off; each one still
-// ends within deadlineMs, answered or not.
+// ends within the service's deadline (ContentService::deadlineMs), answered or not.
 class ActionSender : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int deadlineMs = 60'000;
-
     explicit ActionSender(ContentService &service, QObject *parent = nullptr);
-
-    void setDeadline(int ms) { m_deadlineMs = ms; }
 
     // Sends `request` to `endpoint`; completes when the service has answered, the request
     // failed or the deadline passed. Never throws: a failure is logged and reported by
@@ -33,5 +29,4 @@ signals:
 
 private:
     ContentService &m_service;
-    int m_deadlineMs = deadlineMs;
 };

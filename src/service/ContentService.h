@@ -19,24 +19,33 @@ struct Userdata;
 // The one place that speaks the content service's protocol. Every endpoint is
 // BASE/tonvela/NAME; a request is a POST whose body is {"data": request} (the categories
 // list is a GET without body); only HTTP 200 is success, except for the three backup
-// endpoints, where any 2xx is. No headers of our own and no retries; a request that makes no
-// progress for 30 seconds fails. Every failure is raised as ServiceError.
+// endpoints, where any 2xx is. No headers of our own and no retries. A request that makes no
+// progress for 30 seconds, or has not ended after 60, fails; so does a reply larger than
+// 16 MB, as soon as it passes that. Redirects are followed within the service's own origin
+// only. Every failure is raised as ServiceError.
 class ContentService : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int stallTimeoutMs = 30'000;
+    static constexpr int deadlineMs = 60'000;
+    static constexpr qint64 replyLimitBytes = 16ll * 1024 * 1024;
+
+    static const QString timeoutMessage;
 
     explicit ContentService(const QUrl &baseUrl, QObject *parent = nullptr);
 
     QUrl baseUrl() const { return m_baseUrl; }
     // How long a request may make no progress before it fails (stallTimeoutMs unless set).
     void setStallTimeout(int ms) { m_stallTimeout = ms; }
+    // How long a request may take in all before it fails (deadlineMs unless set).
+    void setDeadline(int ms) { m_deadline = ms; }
     QUrl endpointUrl(const QString &endpoint) const;
 
     // Sends one request and returns the body of a successful reply. When `requester` is
-    // destroyed first, the request is aborted and the task fails.
+    // destroyed first, the request is aborted and the task fails. A request that times out
+    // fails with the message timeoutMessage.
     QCoro::Task<QByteArray> send(QString endpoint, QJsonObject request = {}, QObject *requester = nullptr);
 
     // The JSON object of a reply body.
@@ -94,5 +103,6 @@ private:
 
     QUrl m_baseUrl;
     int m_stallTimeout = stallTimeoutMs;
+    int m_deadline = deadlineMs;
     QNetworkAccessManager m_network;
 };

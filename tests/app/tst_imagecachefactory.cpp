@@ -5,21 +5,26 @@
 #include "app/AppSettings.h"
 #include "app/ImageCacheFactory.h"
 #include "app/ImageDiskCache.h"
+#include "app/ImageNetworkAccessManager.h"
 #include "support/FakeAudioEngine.h"
 #include "support/FakeContentService.h"
 #include "support/TempHome.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -73,6 +78,11 @@ struct Screen
     // Each visit uses another `side`: the covers are then decoded at another size, so that
     // none comes from Qt Quick's memory cache of decoded pictures.
     Screen(const QUrl &base, int side)
+        : Screen(base, side, coverAddresses(base))
+    {
+    }
+
+    Screen(const QUrl &base, int side, const QStringList &addresses)
         : registry(std::make_unique<AppSettings>(base.toString()), [] { return std::make_unique<FakeAudioEngine>(); })
         , side(side)
     {
@@ -94,9 +104,6 @@ struct Screen
                 }
             })",
                           QUrl());
-        QStringList addresses;
-        for (int i = 0; i < coverCount; ++i)
-            addresses.append(base.toString() + coverPath(i));
         auto *grid = qobject_cast<QQuickItem *>(
             component.createWithInitialProperties({{u"addresses"_s, addresses}, {u"side"_s, side}}));
         if (!grid) {
@@ -104,13 +111,21 @@ struct Screen
             return;
         }
         window = std::make_unique<QQuickWindow>();
-        window->resize(columns * side, (coverCount / columns) * side); // within the 800 × 600 screen
+        window->resize(columns * side, ((addresses.size() + columns - 1) / columns) * side); // within the 800 × 600 screen
         grid->setParentItem(window->contentItem());
         window->show();
         for (QQuickItem *child : grid->childItems()) {
             if (child->property("status").isValid())
                 covers.append(child);
         }
+    }
+
+    static QStringList coverAddresses(const QUrl &base)
+    {
+        QStringList addresses;
+        for (int i = 0; i < coverCount; ++i)
+            addresses.append(base.toString() + coverPath(i));
+        return addresses;
     }
 
     ~Screen()
@@ -146,6 +161,8 @@ struct Screen
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(FakeContentService::Reply)
 
 class TestImageCacheFactory : public QObject
 {
@@ -200,6 +217,99 @@ private slots:
         const QString expected = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/images"_s;
         QVERIFY(expected.startsWith(m_home.path()));
         QCOMPARE(cache->directory(), expected);
+    }
+
+    // Pictures beyond the bounds fail like any broken picture, soon, and leave nothing in the
+    // cache; a redirect may lead to another host, but never to a local file.
+    void picturesOutOfBoundsFail_data()
+    {
+        QTest::addColumn<FakeContentService::Reply>("reply");
+        QTest::addColumn<QString>("redirectTo"); // "local" or "elsewhere": the cover's place
+        QTest::addColumn<bool>("shown");
+
+        const QByteArray cover = coverBytes(1);
+        const QByteArray pastLimit = cover.leftJustified(ImageNetworkAccessManager::sizeLimitBytes + 1, '\0');
+        const QByteArray mebibyte(1 << 20, '\0');
+        using Reply = FakeContentService::Reply;
+
+        QTest::newRow("a good cover") << Reply{200, cover, 0, "image/png"} << QString() << true;
+        QTest::newRow("longer than the limit") << Reply{200, pastLimit, 0, "image/png"} << QString() << false;
+        // (paced, so that without a limit it would not eat the machine's memory)
+        QTest::newRow("endless") << Reply{200, mebibyte, 0, "image/png", {}, 20} << QString() << false;
+        QTest::newRow("redirect to another host") << Reply{302, {}, 0, "text/plain"} << u"elsewhere"_s << true;
+        QTest::newRow("redirect to a local file") << Reply{302, {}, 0, "text/plain"} << u"local"_s << false;
+    }
+
+    void picturesOutOfBoundsFail()
+    {
+        QFETCH(FakeContentService::Reply, reply);
+        QFETCH(QString, redirectTo);
+        QFETCH(bool, shown);
+
+        FakeContentService elsewhere;
+        elsewhere.serve(u"/cover.png"_s, {200, coverBytes(1), 0, "image/png"});
+        QTemporaryDir local;
+        QFile file(local.filePath(u"cover.png"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(coverBytes(1)) > 0);
+        file.close();
+        if (redirectTo == u"elsewhere"_s)
+            reply.headers = {{"Location", elsewhere.baseUrl().resolved(QUrl(u"/cover.png"_s)).toEncoded()}};
+        else if (redirectTo == u"local"_s)
+            reply.headers = {{"Location", QUrl::fromLocalFile(file.fileName()).toEncoded()}};
+        const QUrl base = m_service->baseUrl();
+        const QUrl address = base.resolved(QUrl(u"/media/covers/bounded.png"_s));
+        m_service->serve(address.path(), reply);
+
+        QElapsedTimer clock;
+        clock.start();
+        Screen screen(base, 60, {address.toString()});
+        QCOMPARE(screen.covers.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.settled(), 10000);
+        QVERIFY2(clock.elapsed() < ImageNetworkAccessManager::deadlineMs / 2, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(screen.status(0), shown ? 1 : 3); // Image.Ready, Image.Error
+        QVERIFY(!m_service->requestsFor(address.path()).isEmpty());
+
+        QNetworkDiskCache cache;
+        cache.setCacheDirectory(ImageCacheFactory::cacheDirectory());
+        QVERIFY(cache.cacheSize() <= 2 * ImageNetworkAccessManager::sizeLimitBytes);
+        const std::unique_ptr<QIODevice> entry(cache.data(address));
+        QCOMPARE(bool(entry), shown && redirectTo.isEmpty()); // (a redirected one is kept where it was found)
+    }
+
+    // A small file may describe a huge picture. Qt Quick decodes a cover at the size it is
+    // shown, row by row; a picture decoded whole (the player's cover colour) may take at most
+    // the factory's limit.
+    void hugePicturesAreNotDecoded()
+    {
+        QImage huge(5000, 5000, QImage::Format_RGB32); // 100 MB decoded
+        huge.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        huge.save(&buffer, "PNG");
+        QVERIFY(bytes.size() < ImageNetworkAccessManager::sizeLimitBytes);
+
+        ImageCacheFactory factory;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"exceeds the current allocation limit"_s));
+        QVERIFY(QImage::fromData(bytes).isNull());
+        QVERIFY(!QImage::fromData(coverBytes(1)).isNull());
+    }
+
+    // A picture that keeps coming, however slowly, ends at the deadline, with nothing cached.
+    void slowPictureEndsAtItsDeadline()
+    {
+        const QUrl address = m_service->baseUrl().resolved(QUrl(u"/media/covers/slow.png"_s));
+        m_service->serve(address.path(), {200, "\x89"_ba, 0, "image/png", {}, 50});
+        ImageNetworkAccessManager manager(ImageCacheFactory::cacheDirectory());
+        manager.setDeadline(500);
+
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(address)));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+        QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(reply->error() != QNetworkReply::NoError);
+        QVERIFY(!manager.cache()->metaData(address).isValid());
     }
 
     // Dozens of covers loading at once each show their own picture, and the disk cache keeps

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include "support/AwaitTask.h"
 
@@ -43,6 +45,37 @@ private slots:
 
         awaitTask(reread.remove(u"b"_s));
         QCOMPARE(awaitTask(Preferences(path).getBool(u"b"_s)), std::nullopt);
+    }
+
+    // A change costs the calling thread next to nothing, however large the store: turning it
+    // into text (as long as the whole file takes) and writing it are the worker's. Measured
+    // against this thread turning the same store into text itself.
+    void writesAreSerialisedOffTheCallingThread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"preferences.json"_s);
+        const QString large(8 << 20, QChar(1)); // each character written as six
+        Preferences prefs(path);
+        awaitTask(prefs.setString(u"large"_s, large));
+
+        QElapsedTimer clock;
+        qint64 serialising = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 2; ++i) {
+            clock.start();
+            const QJsonObject same{{u"large"_s, QJsonObject{{u"text"_s, large}}}, {u"flag"_s, QJsonObject{{u"bool"_s, true}}}};
+            QVERIFY(QJsonDocument(same).toJson(QJsonDocument::Indented).size() > 6 * large.size());
+            serialising = std::min(serialising, clock.elapsed());
+        }
+        qint64 changing = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            clock.start();
+            prefs.setBool(u"flag"_s, i % 2); // the caller's share of a change: until it waits for the file
+            changing = std::min(changing, clock.elapsed());
+        }
+        awaitTask(prefs.setBool(u"flag"_s, true));
+        QVERIFY2(changing * 4 < serialising,
+                 qPrintable(u"a change took %1 ms of the calling thread; serialising the store takes %2 ms"_s.arg(changing).arg(serialising)));
+        QCOMPARE(awaitTask(Preferences(path).getString(u"large"_s)), std::optional(large));
     }
 
     void unawaitedWritesLandInOrder()

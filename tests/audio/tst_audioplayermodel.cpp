@@ -1,3 +1,5 @@
+#include "app/ImageCacheFactory.h"
+#include "app/ImageDiskCache.h"
 #include "app/Preferences.h"
 #include "providers/AudioPlayerModel.h"
 #include "support/AwaitTask.h"
@@ -273,6 +275,37 @@ private slots:
 
         QCOMPARE(service.requestsFor(u"/media/covers/7.png"_s).size(), 1);
         QCOMPARE(service.requestsFor(u"/media/covers/8.png"_s).size(), 1);
+    }
+
+    // A cover beyond the images' bounds (one that never ends) is cut off like any broken
+    // picture: the colour stays as it was and nothing is kept.
+    void coverColourObeysTheImageBounds()
+    {
+        Fixture f;
+        FakeContentService service;
+        const QString path = u"/media/covers/7.png"_s;
+        // (paced, so that without a limit it would not eat the machine's memory)
+        service.serve(path, {200, QByteArray(1 << 20, '\0'), 0, "image/png", {}, 20});
+        QList<Media> queue{item(7)};
+        queue[0].coverPhoto = service.baseUrl().toString() + path;
+        const QColor before = f.model->dominantColor();
+
+        static QAtomicInt failures;
+        failures = 0;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (message.startsWith(u"cover not loaded"_s))
+                ++failures;
+            previous(type, context, message);
+        });
+        f.start(queue, 0);
+        const bool ended = QTest::qWaitFor([] { return failures > 0; }, 5000);
+        qInstallMessageHandler(previous);
+
+        QVERIFY2(ended, "the cover's download did not end");
+        QCOMPARE(service.requestsFor(path).size(), 1);
+        QCOMPARE(f.model->dominantColor(), before);
+        QVERIFY(!ImageDiskCache::read(ImageCacheFactory::cacheDirectory(), QUrl(queue[0].coverPhoto)));
     }
 
     void localItemPlaysItsFileWithoutChips()

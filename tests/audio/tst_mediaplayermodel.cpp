@@ -155,7 +155,7 @@ private slots:
     {
         Fixture f;
         f.server.answer(u"update_media_total_views"_s, {200, "{}"_ba, 2000}); // far too slow
-        f.actions.setDeadline(100);
+        f.service.setDeadline(100);
         QSignalSpy finished(&f.actions, &ActionSender::finished);
         QElapsedTimer clock;
         clock.start();

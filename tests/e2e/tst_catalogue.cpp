@@ -170,8 +170,9 @@ private slots:
 
     void nextStartShowsTheSavedDashboardWithoutTheService()
     {
-        // Nothing listens on port 9: any request would fail and show the error view.
-        Program program(u"http://127.0.0.1:9"_s);
+        // The service has gone: any request would fail and show the error view.
+        m_server.stop();
+        Program program(m_server.base().toString());
         QVERIFY(program.window);
         QTRY_VERIFY_WITH_TIMEOUT(program.visible(u"dashboardSections"_s), 15000);
         QVERIFY(!program.visible(u"dashboardError"_s));

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -87,10 +88,14 @@ struct Fixture
                                                 [] { return now; });
     }
 
-    void keep(const QByteArray &body, const QDateTime &savedAt)
+    // Keeps `body` as a reply of the service at `from` (by default this fixture's; none: a reply
+    // kept without its service).
+    void keep(const QByteArray &body, const QDateTime &savedAt, std::optional<QString> from = {})
     {
         awaitTask(preferences.setString(DashboardModel::savedResponseKey, QString::fromUtf8(body)));
         awaitTask(preferences.setInt(DashboardModel::savedTimeKey, savedAt.toMSecsSinceEpoch()));
+        if (from != QString())
+            awaitTask(preferences.setString(DashboardModel::savedServiceKey, from.value_or(service.baseUrl().toString())));
     }
 
     std::optional<QString> keptBody() { return awaitTask(preferences.getString(DashboardModel::savedResponseKey)); }
@@ -231,6 +236,13 @@ private slots:
         QTest::newRow("bad item in a hidden section") << 200 << compact(badHiddenItem);
         QTest::newRow("not JSON") << 200 << "<html>"_ba;
         QTest::newRow("HTTP 500") << 500 << compact(reply(200));
+        // A good reply, but larger than any reply may be (with text that does not compress:
+        // Qt refuses bodies that inflate too much before any limit of ours).
+        QByteArray noise(ContentService::replyLimitBytes * 3 / 4, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        QJsonObject oversized = reply(200);
+        oversized.insert(u"padding"_s, QString::fromLatin1(noise.toBase64()));
+        QTest::newRow("over the size limit") << 200 << compact(oversized);
     }
 
     void badReplyIsAnErrorAndNotKept()
@@ -238,7 +250,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         Fixture fixture;
-        fixture.server.answer(u"discover"_s, FakeContentService::Reply{status, body, 0});
+        // (sent as it is: compressing 16 MB would make the peer slow)
+        fixture.server.answer(u"discover"_s, FakeContentService::Reply{status, body, 0, "application/octet-stream"});
 
         auto model = fixture.make();
         QVERIFY(settle(*model));
@@ -249,6 +262,44 @@ private slots:
         QVERIFY(model->categories().isEmpty());
         QTest::qWait(100);
         QVERIFY(!fixture.keptBody());
+    }
+
+    // A kept reply serves only the service that sent it: started against another address,
+    // the program asks that one.
+    void keptReplyBelongsToItsService_data()
+    {
+        QTest::addColumn<QString>("keptFrom");
+        QTest::addColumn<bool>("requested");
+        QTest::newRow("this service") << QString() << false;
+        QTest::newRow("another port") << u"http://127.0.0.1:9"_s << true;
+        QTest::newRow("another path") << u"/other"_s << true;
+        QTest::newRow("unknown service") << u"none"_s << true;
+    }
+
+    void keptReplyBelongsToItsService()
+    {
+        QFETCH(QString, keptFrom);
+        QFETCH(bool, requested);
+        Fixture fixture;
+        const QString here = fixture.service.baseUrl().toString();
+        std::optional<QString> from = keptFrom.isEmpty() ? here : keptFrom;
+        if (keptFrom == u"none"_s)
+            from = QString();
+        else if (keptFrom.startsWith(u'/'))
+            from = here + keptFrom;
+        fixture.keep(compact(reply(100)), now, from);
+        fixture.server.answer(u"discover"_s, compact(reply(200)));
+
+        auto model = fixture.make();
+        QVERIFY(settle(*model));
+
+        QCOMPARE(fixture.discoverRequests().size(), requested ? 1 : 0);
+        QCOMPARE(ids(model->latestAudios()), requested ? (QList<qint64>{200, 201}) : (QList<qint64>{100, 101}));
+        if (requested) {
+            QVERIFY(fixture.keptNow());
+            QCOMPARE(awaitTask(fixture.preferences.getString(DashboardModel::savedServiceKey)), std::optional(here));
+            QCOMPARE(fixture.keptBody(), std::optional(QString::fromUtf8(compact(reply(200)))));
+        }
     }
 
     void failedReloadKeepsSectionsAndRetryShowsKeptReply()

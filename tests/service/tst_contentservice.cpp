@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -181,6 +182,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(FakeContentService::Reply)
+
 class TestContentService : public QObject
 {
     Q_OBJECT
@@ -204,6 +207,10 @@ private slots:
     void stalledReplyFails();
     void destroyedRequesterAbortsRequest_data();
     void destroyedRequesterAbortsRequest();
+    void repliesAreBounded_data();
+    void repliesAreBounded();
+    void redirectsStayWithinTheOrigin_data();
+    void redirectsStayWithinTheOrigin();
     void emailOrNull();
     void requestBodyIsNeverLogged_data();
     void requestBodyIsNeverLogged();
@@ -495,6 +502,7 @@ void TestContentService::stalledReplyFails()
     const auto outcome = finish(service.send(u"discover"_s, {{u"version"_s, u"v2"_s}}));
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(outcome.failedWith(ServiceError::Kind::Transport), qPrintable(outcome.describe()));
+    QCOMPARE(outcome.error->message(), ContentService::timeoutMessage);
     QVERIFY2(elapsed >= 250 && elapsed < 1400, qPrintable(u"failed after %1 ms"_s.arg(elapsed)));
 }
 
@@ -522,6 +530,98 @@ void TestContentService::destroyedRequesterAbortsRequest()
     QVERIFY(requester.isNull());
     QVERIFY2(outcome.failedWith(ServiceError::Kind::Transport), qPrintable(outcome.describe()));
     QVERIFY2(elapsed < 1400, qPrintable(u"ended after %1 ms, not when its requester went away"_s.arg(elapsed)));
+}
+
+// Replies that would hold a screen or the memory for ever: each is cut off, by size as soon as
+// it passes the limit (the endless ones never end by themselves), or at the overall deadline
+// while it still makes progress.
+void TestContentService::repliesAreBounded_data()
+{
+    QTest::addColumn<FakeContentService::Reply>("reply");
+    QTest::addColumn<std::optional<QString>>("failure"); // none: the reply arrives whole
+
+    // Bytes that do not compress: Qt refuses bodies that inflate too much before any limit of ours.
+    const auto noise = [](qint64 size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        QRandomGenerator random(size);
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+        return bytes;
+    };
+    const QByteArray justUnder = noise(ContentService::replyLimitBytes);
+    const std::optional<QString> tooLarge = u"reply larger than 16 MB"_s;
+    // (not a type the peer compresses: a compressed trickle would arrive in bursts)
+    const QByteArray raw = "application/octet-stream";
+    using Reply = FakeContentService::Reply;
+    QTest::newRow("just under the limit") << Reply{200, justUnder, 0, raw} << std::optional<QString>();
+    QTest::newRow("declared over the limit") << Reply{200, justUnder + 'x', 0, raw} << tooLarge;
+    QTest::newRow("endless body") << Reply{200, noise(1 << 20), 0, raw, {}, 0} << tooLarge;
+    QTest::newRow("endless error page") << Reply{500, noise(1 << 20), 0, raw, {}, 0} << tooLarge;
+    QTest::newRow("trickle for ever") << Reply{200, "{} "_ba, 0, raw, {}, 50} << std::optional(ContentService::timeoutMessage);
+}
+
+void TestContentService::repliesAreBounded()
+{
+    QFETCH(FakeContentService::Reply, reply);
+    QFETCH(std::optional<QString>, failure);
+
+    FakeContentService fake;
+    fake.answer(u"discover"_s, reply);
+    ContentService service(fake.baseUrl());
+    service.setStallTimeout(1000); // never reached: every reply keeps coming
+    if (failure == ContentService::timeoutMessage)
+        service.setDeadline(1500);
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto outcome = finish(service.send(u"discover"_s, {{u"version"_s, u"v2"_s}}));
+    const qint64 elapsed = clock.elapsed();
+    if (!failure) {
+        QVERIFY2(outcome.value, qPrintable(outcome.describe()));
+        QCOMPARE(outcome.value->size(), reply.body.size());
+        return;
+    }
+    QVERIFY2(outcome.error, qPrintable(outcome.describe()));
+    QCOMPARE(outcome.error->message(), *failure);
+    if (*failure == ContentService::timeoutMessage)
+        QVERIFY2(elapsed >= 1400, qPrintable(u"failed after %1 ms"_s.arg(elapsed)));
+}
+
+// A redirect is followed to the service's own origin only: the request, body and all, is
+// never handed to another host, even by a 307 that would have it sent again as it is.
+void TestContentService::redirectsStayWithinTheOrigin_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("sameOrigin");
+    for (int status : {301, 302, 307, 308})
+        QTest::addRow("%d to another port", status) << status << false;
+    // (301 and 302 turn the request into a GET; Qt's re-sending of a body within the origin
+    // on 307 and 308 now and then fails against this peer, whatever the policy)
+    for (int status : {301, 302})
+        QTest::addRow("%d within the origin", status) << status << true;
+}
+
+void TestContentService::redirectsStayWithinTheOrigin()
+{
+    QFETCH(int, status);
+    QFETCH(bool, sameOrigin);
+
+    FakeContentService service, elsewhere; // 127.0.0.1 on two ports: two origins
+    const QByteArray moved = "{\"moved\":true}";
+    for (FakeContentService *peer : {&service, &elsewhere})
+        peer->answer(u"moved"_s, moved);
+    const QUrl target = (sameOrigin ? service : elsewhere).baseUrl().resolved(QUrl(u"/tonvela/moved"_s));
+    service.answer(u"discover"_s, {status, "{}", 0, "application/json", {{"Location", target.toEncoded()}}});
+
+    ContentService client(service.baseUrl());
+    const auto outcome = finish(client.send(u"discover"_s, {{u"email"_s, u"ana@example.com"_s}}));
+    QCOMPARE(elsewhere.requests().size(), 0);
+    if (sameOrigin) {
+        QVERIFY2(outcome.value, qPrintable(outcome.describe()));
+        QCOMPARE(*outcome.value, moved);
+        QCOMPARE(service.requestsTo(u"moved"_s).size(), 1);
+    } else {
+        QVERIFY2(outcome.error, qPrintable(outcome.describe()));
+    }
 }
 
 void TestContentService::emailOrNull()

@@ -28,7 +28,17 @@ FakeContentService::FakeContentService()
         if (reply.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
         response.status = reply.status;
-        response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+        for (const auto &[name, value] : std::as_const(reply.headers))
+            response.set_header(name.toStdString(), value.toStdString());
+        if (reply.endlessPauseMs < 0) {
+            response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+            return;
+        }
+        response.set_content_provider(reply.contentType.toStdString(),
+                                              [this, reply](size_t, httplib::DataSink &sink) {
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(reply.endlessPauseMs));
+                                                  return !m_stopping && sink.write(reply.body.constData(), reply.body.size());
+                                              });
     };
     m_server->Get(".*", handle);
     m_server->Post(".*", handle);
@@ -40,6 +50,7 @@ FakeContentService::FakeContentService()
 
 FakeContentService::~FakeContentService()
 {
+    m_stopping = true;
     m_server->stop();
     m_thread.join();
 }

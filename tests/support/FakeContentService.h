@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,6 +36,12 @@ public:
         QByteArray body;
         int delayMs = 0; // wait this long before answering
         QByteArray contentType = QByteArrayLiteral("application/json");
+        // Further header lines, such as {"Location", address} for a redirect.
+        QList<std::pair<QByteArray, QByteArray>> headers = {};
+        // The body is sent again and again, without end, until the peer goes away, with a
+        // pause of this many milliseconds before each repetition (-1: sent once, as usual).
+        // Such a body has no length and is not chunked: it would end with the connection.
+        int endlessPauseMs = -1;
     };
 
     FakeContentService();
@@ -58,6 +65,7 @@ public:
 private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    std::atomic<bool> m_stopping = false; // ends endless bodies
     int m_port = 0;
     mutable std::mutex m_mutex;
     QHash<QString, Reply> m_replies;

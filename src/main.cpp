@@ -54,15 +54,6 @@ int main(int argc, char *argv[])
     });
     QGuiApplication app(argc, argv);
     fontList.join();
-    // Meanwhile the OpenGL driver loads on a helper thread: loading it (and the shader
-    // compiler it links) is a good part of start-up, and the first frame waits for it.
-    std::jthread graphicsDriver;
-    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL) {
-        graphicsDriver = std::jthread([] {
-            QOpenGLContext context;
-            context.create();
-        });
-    }
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);
     QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
@@ -81,6 +72,18 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         std::fprintf(stderr, "tonvela: %s\n", error.what());
         return 2;
+    }
+
+    // The OpenGL driver loads on a helper thread while the rest starts: loading it (and the
+    // shader compiler it links) is a good part of start-up, and the first frame waits for it.
+    // Not before the command line is read: an option such as --version ends the program with
+    // exit(), which must not meet this thread halfway through.
+    std::jthread graphicsDriver;
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL) {
+        graphicsDriver = std::jthread([] {
+            QOpenGLContext context;
+            context.create();
+        });
     }
 
     // 2. (The download worker pool starts here.)

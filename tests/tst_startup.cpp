@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +71,52 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 2);
         QVERIFY(program.readAllStandardError().contains("ftp://nowhere"));
+    }
+
+    // Options that end the program at once, on an X display: there the program starts
+    // loading the OpenGL driver on a helper thread, which must not be left running into exit.
+    void commandLineAnswersAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("version") << QStringList{u"--version"_s} << 0 << QByteArray("Tonvela");
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << QByteArray("--service-url");
+        QTest::newRow("unknown option") << QStringList{u"--colour"_s} << 1 << QByteArray("colour");
+        QTest::newRow("address missing") << QStringList{u"--service-url"_s} << 1 << QByteArray("service-url");
+    }
+
+    void commandLineAnswersAndEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
+            QSKIP("Xvfb is not installed");
+        QProcess display;
+        display.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
+        QVERIFY(display.waitForStarted());
+        const auto stopDisplay = qScopeGuard([&display] {
+            display.terminate();
+            display.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(display.canReadLine(), 20000);
+        const QString number = QString::fromLatin1(display.readLine().trimmed());
+
+        QTemporaryDir home;
+        for (int run = 0; run < 3; ++run) {
+            QProcess program;
+            QProcessEnvironment env = environment(home.path());
+            env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+            env.insert(u"DISPLAY"_s, u':' + number);
+            program.setProcessEnvironment(env);
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.start(QStringLiteral(TONVELA_BINARY), arguments);
+            QVERIFY(program.waitForFinished(20000));
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), exitCode);
+            QVERIFY(program.readAll().contains(output));
+        }
     }
 };
 

@@ -11,13 +11,10 @@ using namespace Qt::Literals::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    QJsonObject object;
-    try {
-        object = ContentService::parseObject(body);
-    } catch (const ServiceError &) {
+    const std::optional<QJsonObject> parsed = fuzzReplyObject(data, size);
+    if (!parsed)
         return 0;
-    }
+    const QJsonObject &object = *parsed;
     try {
         const QList<Categories> list = ContentService::decodeList(object, u"categories"_s, &Categories::listFromJson);
         FUZZ_CHECK(list.size() == object.value("categories"_L1).toArray().size());

@@ -15,13 +15,10 @@ using namespace Qt::Literals::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    QJsonObject object;
-    try {
-        object = ContentService::parseObject(body);
-    } catch (const ServiceError &) {
+    const std::optional<QJsonObject> parsed = fuzzReplyObject(data, size);
+    if (!parsed)
         return 0;
-    }
+    const QJsonObject &object = *parsed;
     try {
         const QList<Media> items = ContentService::decodeList(object, u"media"_s, &Media::listFromJson);
         FUZZ_CHECK(items.size() == object.value("media"_L1).toArray().size());

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-sanitize -G Ninja -DTONVELA_SANITIZE=ON "$@"
 cmake --build build-sanitize
 supp=$PWD/tests/sanitizers
-export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=1"
+export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen

@@ -23,6 +23,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
@@ -91,10 +92,20 @@ struct Program
         return current ? current->objectName() : QString();
     }
 
-    void tap(QQuickItem *item) const
+    // Taps the middle of an item as it stands in the next frame: a list makes its rows at
+    // once, but the column around it moves it into place only when the window is polished.
+    // Fails when the item is not inside the window by then.
+    bool tap(QQuickItem *item) const
     {
+        if (!QQuickTest::qWaitForPolish(window))
+            return false;
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (!item->isVisible() || !QRectF(0, 0, window->width(), window->height()).contains(centre)) {
+            qWarning() << "cannot tap" << item << "at" << centre << "in a window of" << window->size();
+            return false;
+        }
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
     }
 };
 
@@ -145,7 +156,7 @@ private slots:
         program.find(u"dashboardSections"_s)->setProperty("contentY", latest->y());
         QQuickItem *cards = Program::findIn(latest, u"sectionStrip"_s);
         QTRY_VERIFY(row(cards, 0));
-        program.tap(row(cards, 0));
+        QVERIFY(program.tap(row(cards, 0)));
         QTRY_COMPARE_WITH_TIMEOUT(program.currentScreen(), u"playPage"_s, 5000);
         QTRY_VERIFY(!program.find(u"navigatorStack"_s)->property("busy").toBool()); // the page is in place
 
@@ -161,10 +172,13 @@ private slots:
         // A key chip starts the track in that key.
         QTRY_VERIFY_WITH_TIMEOUT(!player.isLoading() && player.pitchChips().size() > 1, 15000);
         const QString before = player.streamLink();
+        qsizetype other = 0;
+        while (player.pitchChips().at(other).url == before)
+            ++other;
         QQuickItem *chips = program.find(u"pitchChips"_s);
-        QTRY_VERIFY(row(chips, 1));
-        program.tap(row(chips, 1));
-        QTRY_VERIFY(player.streamLink() != before);
+        QTRY_VERIFY(row(chips, other) && !chips->property("moving").toBool());
+        QVERIFY(program.tap(row(chips, other)));
+        QTRY_COMPARE(player.streamLink(), player.pitchChips().at(other).url);
         QTRY_VERIFY_WITH_TIMEOUT(!player.isLoading(), 15000);
     }
 

@@ -40,8 +40,20 @@ private:
     friend class DownloadPool;
     DownloadRequest(DownloadPool *pool, QUrl url, QString path);
 
-    DownloadPool *m_pool;
+    // Where the request is in the pool, apart from the state it reports.
+    enum class Phase { Waiting, Running, Idle, Ended };
+
+    // Each event takes effect at once and is delivered on a later turn of the event loop.
+    void report(State state);
+    void reportProgress(double fraction);
+    void reportFailure(const QString &message);
+
+    DownloadPool *m_pool; // null once the pool is gone
     QUrl m_url;
     QString m_path;
     State m_state = State::Queued;
+    Phase m_phase = Phase::Waiting;
+    quint64 m_transfer = 0; // its transfer on a worker while running (0: none)
+    bool m_closing = false; // a worker still closes an earlier transfer of it (its part is in use)
+    double m_progress = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/StartupState.h"
 #include "app/WebFonts.h"
 #include "audio/GstAudioEngine.h"
+#include "downloads/DownloadPool.h"
 
 #include <QCommandLineParser>
 #include <QDirIterator>
@@ -86,10 +87,12 @@ int main(int argc, char *argv[])
         });
     }
 
-    // 2. (The download worker pool starts here.)
+    // 2. The download workers, all five ready before anything else goes on.
+    auto downloadPool = std::make_unique<DownloadPool>();
+    downloadPool->start().waitForFinished();
     // 3. The window opens in portrait proportions (Main.qml).
     // 4. The registry of application-wide objects; each state object is made on first lookup.
-    AppRegistry registry(std::move(settings), [] { return std::make_unique<GstAudioEngine>(); });
+    AppRegistry registry(std::move(settings), [] { return std::make_unique<GstAudioEngine>(); }, std::move(downloadPool));
     AppRegistry::setInstance(&registry);
 
     // 5. Decide the first screen; the start-up view waits for it.

@@ -23,7 +23,6 @@ Page {
         "OnboarderLoginScreen": ["Entrar", "entrar com a sua conta"],
         "RegisterScreen": ["Criar Conta", "criar a sua conta"],
         "ForgotPasswordScreen": ["Recuperar Senha", "recuperar a sua senha"],
-        "Downloader": ["Downloads", "baixar playbacks para usar sem internet"],
         "MoreScreen": ["Informações do App", "backup das playlists, a sua conta e as informações do aplicativo"]
     })
     readonly property var feature: features[screenName] || ["Tonvela", "esta parte do aplicativo"]

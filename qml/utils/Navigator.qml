@@ -36,7 +36,8 @@ QtObject {
         "OnboardingPage": "../screens/OnboardingPage.qml",
         "PlayPage": "../audio_player/PlayPage.qml",
         "SearchScreen": "../screens/SearchScreen.qml",
-        "CategoriesMediaScreen": "../screens/CategoriesMediaScreen.qml"
+        "CategoriesMediaScreen": "../screens/CategoriesMediaScreen.qml",
+        "Downloader": "../screens/Downloader.qml"
     })
 
     property var pending: [] // [{ item, resolve }] for the screens on the stack

@@ -10,6 +10,8 @@
 #include "providers/AudioPlayerModel.h"
 #include "TextStyles.h"
 #include "database/SQLiteDbProvider.h"
+#include "downloads/DownloadPool.h"
+#include "providers/DownloadsModel.h"
 #include "service/ActionSender.h"
 #include "service/ContentService.h"
 
@@ -18,6 +20,12 @@ AppRegistry *current = nullptr;
 }
 
 AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFactory audioEngine)
+    : AppRegistry(std::move(settings), std::move(audioEngine), nullptr)
+{
+}
+
+AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFactory audioEngine,
+                         std::unique_ptr<DownloadPool> downloadPool)
     : m_settings(std::move(settings))
     , m_preferences(std::make_unique<Preferences>())
     , m_database(std::make_unique<SQLiteDbProvider>())
@@ -25,6 +33,7 @@ AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFacto
     , m_actionSender(std::make_unique<ActionSender>(*m_contentService))
     , m_eventBus(std::make_unique<EventBus>(nullptr))
     , m_startupState(std::make_unique<StartupState>(*m_preferences))
+    , m_downloadPool(std::move(downloadPool))
     , m_audioEngineFactory(std::move(audioEngine))
 {
 }
@@ -33,6 +42,7 @@ AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFacto
 AppRegistry::~AppRegistry()
 {
     m_textStyles.reset();
+    m_downloadsModel.reset();
     m_audioPlayerModel.reset();
     m_audioEngine.reset();
     m_appThemeData.reset();
@@ -52,6 +62,22 @@ ContentService &AppRegistry::contentService() { return *m_contentService; }
 ActionSender &AppRegistry::actionSender() { return *m_actionSender; }
 EventBus &AppRegistry::eventBus() { return *m_eventBus; }
 StartupState &AppRegistry::startupState() { return *m_startupState; }
+
+DownloadPool &AppRegistry::downloadPool()
+{
+    if (!m_downloadPool) {
+        m_downloadPool = std::make_unique<DownloadPool>();
+        m_downloadPool->start().waitForFinished();
+    }
+    return *m_downloadPool;
+}
+
+DownloadsModel &AppRegistry::downloadsModel()
+{
+    if (!m_downloadsModel)
+        m_downloadsModel = std::make_unique<DownloadsModel>(downloadPool(), *m_database, *m_preferences, *m_eventBus);
+    return *m_downloadsModel;
+}
 
 AppStateNotifier &AppRegistry::appStateNotifier()
 {

@@ -12,6 +12,8 @@ class AppThemeData;
 class TextStyles;
 class AppStateNotifier;
 class ContentService;
+class DownloadPool;
+class DownloadsModel;
 class EventBus;
 class Preferences;
 class SQLiteDbProvider;
@@ -27,7 +29,11 @@ public:
     using AudioEngineFactory = std::function<std::unique_ptr<AudioEngine>()>;
 
     // `audioEngine` makes the one audio engine when the audio player is first looked up.
+    // `downloadPool` is the started pool of download workers; without one, the registry
+    // starts its own when the downloads are first looked up.
     explicit AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFactory audioEngine = {});
+    AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFactory audioEngine,
+                std::unique_ptr<DownloadPool> downloadPool);
     ~AppRegistry();
 
     // The registry of the running program, used by the QML singletons.
@@ -42,11 +48,13 @@ public:
     ActionSender &actionSender();
     EventBus &eventBus();
     StartupState &startupState();
+    DownloadPool &downloadPool();
 
     // Application-wide state objects, in their registration order.
     AppStateNotifier &appStateNotifier();
     AudioPlayerModel &audioPlayerModel();
     AudioEngine *audioEngine() const { return m_audioEngine.get(); } // null until the player exists
+    DownloadsModel &downloadsModel();
     AppThemeData &appThemeData(); // follows appStateNotifier()
     TextStyles &textStyles();
 
@@ -67,10 +75,12 @@ private:
     std::unique_ptr<ActionSender> m_actionSender;
     std::unique_ptr<EventBus> m_eventBus;
     std::unique_ptr<StartupState> m_startupState;
+    std::unique_ptr<DownloadPool> m_downloadPool;
     std::unique_ptr<AppStateNotifier> m_appStateNotifier;
     AudioEngineFactory m_audioEngineFactory;
     std::unique_ptr<AudioEngine> m_audioEngine;
     std::unique_ptr<AudioPlayerModel> m_audioPlayerModel;
+    std::unique_ptr<DownloadsModel> m_downloadsModel;
     std::unique_ptr<AppThemeData> m_appThemeData;
     std::unique_ptr<TextStyles> m_textStyles;
 };

@@ -473,6 +473,15 @@ QFuture<void> SQLiteDbProvider::updateAllPlaylistMedia(const Media &media, const
     });
 }
 
+QFuture<void> SQLiteDbProvider::streamPlaylistMediaAgain(qint64 id, const QString &fileName, const QString &url)
+{
+    return run([id, fileName, url](QSqlDatabase &db) {
+        // Flags are stored as 0 for true and 1 for false.
+        exec(db, u"UPDATE media_playlists SET streamUrl = ?, http = 0 WHERE id = ? AND streamUrl = ? AND http = 1"_s,
+             {url, id, fileName});
+    });
+}
+
 QFuture<QList<QVariantMap>> SQLiteDbProvider::getAllMediaPlaylistsFiles()
 {
     return run([](QSqlDatabase &db) {

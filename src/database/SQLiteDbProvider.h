@@ -67,6 +67,8 @@ public:
     void removeMediaFromPlaylist(const Media &media, qint64 playlistId);
     void deletePlaylistsMedia(qint64 playlistId);
     QFuture<void> updateAllPlaylistMedia(const Media &media, const QString &url);
+    // The rows of item `id` that play the local file `fileName` stream from `url` again.
+    QFuture<void> streamPlaylistMediaAgain(qint64 id, const QString &fileName, const QString &url);
     // "media", "playlistid", "itmhttp", "itmlink", "itmlyrics", "itmchord" per entry
     QFuture<QList<QVariantMap>> getAllMediaPlaylistsFiles();
 

@@ -145,21 +145,28 @@ void DownloadPool::scheduleLater()
         Qt::QueuedConnection);
 }
 
-// Hands waiting requests to free workers, first come first served. A request whose earlier
-// transfer is still closing waits for it, so that two transfers never write the same part.
+// Hands waiting requests to free workers, first come first served. A request whose file is
+// still written by a transfer (its own earlier one, or a cancelled request's for the same
+// file) waits for it, so that two transfers never write the same part.
 void DownloadPool::schedule()
 {
+    const auto fileBusy = [this](const DownloadRequest *request) {
+        return request->m_closing || std::any_of(m_slots.cbegin(), m_slots.cend(), [request](const Slot &slot) {
+                   return slot.transfer != 0 && slot.path == request->m_path;
+               });
+    };
     for (Slot &slot : m_slots) {
         if (slot.transfer != 0)
             continue;
         const auto next = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                       [](const DownloadRequest *request) { return !request->m_closing; });
+                                       [&fileBusy](const DownloadRequest *request) { return !fileBusy(request); });
         if (next == m_waiting.end())
             return;
         DownloadRequest *request = *next;
         m_waiting.erase(next);
         slot.transfer = ++m_lastTransfer;
         slot.request = request;
+        slot.path = request->m_path;
         request->m_transfer = slot.transfer;
         request->m_phase = DownloadRequest::Phase::Running;
         if (request->m_state == DownloadRequest::State::Queued)
@@ -215,6 +222,7 @@ void DownloadPool::onEnded(Slot &slot, quint64 transfer, DownloadWorker::Outcome
     DownloadRequest *request = slot.request;
     slot.transfer = 0;
     slot.request = nullptr;
+    slot.path.clear();
     if (request) {
         const bool current = request->m_transfer == transfer; // else it was paused meanwhile
         if (current)

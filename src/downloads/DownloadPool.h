@@ -45,6 +45,7 @@ private:
         DownloadWorker *worker = nullptr;
         quint64 transfer = 0;
         DownloadRequest *request = nullptr; // null once that request has ended
+        QString path; // the file that transfer writes
     };
 
     void pause(DownloadRequest *request);

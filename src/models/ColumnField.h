@@ -62,7 +62,9 @@ QVariantList values(const Record &record, const std::vector<ColumnField<Record>>
                 else if constexpr (std::is_same_v<T, std::optional<qint64>>)
                     out.append(value ? QVariant(*value) : QVariant(QMetaType::fromType<qint64>()));
                 else if constexpr (std::is_same_v<T, std::optional<bool>>)
-                    out.append(value ? QVariant(qint64(*value ? 0 : 1)) : QVariant(QMetaType::fromType<qint64>()));
+                    // 0 for true, 1 for false; a flag never set is stored as false, since a
+                    // NULL flag would make every later read of the table fail.
+                    out.append(qint64(value.value_or(false) ? 0 : 1));
                 else
                     out.append(value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value));
             },

@@ -872,6 +872,28 @@ private slots:
         QCOMPARE(readAll(table), QList<Media>{readBackOf(table, item)});
     }
 
+    // A flag never set is stored as false: a NULL flag would fail every later read.
+    void unsetFlagsAreStoredAsFalse_data()
+    {
+        addTableColumn();
+        for (const QString &table : {u"bookmarks"_s, u"media_playlists"_s, u"downloads"_s})
+            QTest::addRow("%s", qPrintable(table)) << table;
+    }
+    void unsetFlagsAreStoredAsFalse()
+    {
+        QFETCH(QString, table);
+        Media item = media(9);
+        item.canDownload.reset();
+        item.userLiked.reset();
+        item.http.reset();
+        store(table, item);
+
+        const auto stored = RawDb(dbPath()).rows(u"SELECT canDownload, userLiked, http FROM %1"_s.arg(table));
+        QCOMPARE(stored, (QList<QVariantList>{{qint64(1), qint64(1), qint64(1)}}));
+        item.canDownload = item.userLiked = item.http = false;
+        QCOMPARE(readAll(table), QList<Media>{readBackOf(table, item)});
+    }
+
     void fullRecordRoundTrips_data()
     {
         addTableColumn();

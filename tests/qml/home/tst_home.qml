@@ -267,7 +267,7 @@ TestCase {
     function test_downloadsButtonOpensTheListWithoutADownload() {
         mouseClick(findChild(home(), "downloadsButton"))
         tryCompare(stack(), "depth", 2)
-        compare(stack().currentItem.objectName, "placeholder_Downloader")
+        compare(stack().currentItem.objectName, "downloaderScreen")
         compare(stack().currentItem.routeArguments.item, null)
         compare(stack().currentItem.routeArguments.items, null)
     }

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tonvela
+
+// The three-dots button of a media row and its menu: download the item (or delete the
+// downloaded copy on the Downloads screen) and share it. The entries are built each time the
+// menu opens.
+Item {
+    id: popup
+    objectName: "mediaPopupMenu"
+    property var media: null
+    property bool fromDownloads: false
+    // The stream, lyrics and chords a download takes: the variant the row shows.
+    property string streamUrl: media && media.streamUrl ? media.streamUrl : ""
+    property string lyrics: media && media.lyrics ? media.lyrics : ""
+    property string chord: media && media.chord ? media.chord : ""
+
+    implicitWidth: 20
+    implicitHeight: 20
+
+    function entries() {
+        const out = []
+        if (popup.fromDownloads)
+            out.push("Deletar")
+        else if (popup.media.canDownload === true && popup.media.videoType === "mp4_video")
+            out.push("Download")
+        out.push("Compartilhar")
+        return out
+    }
+
+    // Deletes a downloaded item, row and file, once the user agrees.
+    function removeDownloadedMedia(id) {
+        return Alerts.confirm("Deletar", "Você deseja excluir este arquivo baixado? Se excluir e ele estiver em uma playlist offline não funcionar mais.Você vai precisar baixar e colocar na playlist novamente.").then(ok => {
+            if (ok)
+                DownloadsModel.deleteDownloadOf(id)
+            return ok
+        })
+    }
+
+    function choose(entry) {
+        switch (entry) {
+        case "Download":
+            Navigator.push("/downloader", {
+                item: DownloadsModel.downloadRecord(popup.media, popup.streamUrl, popup.lyrics, popup.chord, null),
+                items: null
+            })
+            break
+        case "Deletar":
+            popup.removeDownloadedMedia(popup.media.id)
+            break
+        case "Compartilhar":
+            Alerts.openDialog(Alerts.dialogComponent("ShareDialog.qml"), { media: popup.media })
+            break
+        }
+    }
+
+    MaterialIcon {
+        objectName: "mediaMenuButton"
+        anchors.centerIn: parent
+        name: "more_vert"
+        size: 20
+        color: "#757575"
+        TapHandler {
+            onTapped: {
+                if (!popup.media)
+                    return
+                menuEntries.model = popup.entries()
+                menu.popup(popup, 0, popup.height)
+            }
+        }
+    }
+
+    Menu {
+        id: menu
+        objectName: "mediaMenu"
+        Material.elevation: 3
+        Repeater {
+            id: menuEntries
+            MenuItem {
+                required property string modelData
+                objectName: "mediaMenuEntry"
+                text: modelData
+                height: 48
+                onTriggered: popup.choose(modelData)
+            }
+        }
+    }
+}

@@ -10,6 +10,9 @@
 #include "models/Userdata.h"
 #include "providers/AppStateNotifier.h"
 #include "providers/AudioPlayerModel.h"
+#include "providers/DownloadsModel.h"
+#include "database/SQLiteDbProvider.h"
+#include "models/Downloads.h"
 #include "support/AwaitTask.h"
 #include "support/FakeAudioEngine.h"
 #include "support/FakeContentService.h"
@@ -112,6 +115,51 @@ public:
         model->setItems(Media::listFromJson(QJsonDocument::fromJson(json.toUtf8()).array()));
         QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
         return model;
+    }
+
+    // A file of `size` bytes at `path` on the scripted service (without end when `endless`);
+    // its address.
+    Q_INVOKABLE QString serveFile(const QString &path, int size, bool endless)
+    {
+        FakeContentService::Reply reply{200, QByteArray(size, 'x'), 0, "audio/wav"};
+        if (endless)
+            reply.endlessPauseMs = 100;
+        m_service.serve(path, reply);
+        return m_service.baseUrl().toString() + path;
+    }
+
+    // Stores a finished download (as one made earlier) and reads the list again.
+    Q_INVOKABLE void storeDownload(qint64 id, const QString &title, const QString &mediaType, bool http,
+                                   qint64 timeStamp)
+    {
+        Downloads row;
+        row.id = id;
+        row.title = title;
+        row.category = u"Louvor"_s;
+        row.mediaType = mediaType;
+        row.streamUrl = u"%1.wav"_s.arg(id);
+        row.downloadUrl = u"http://127.0.0.1:9/%1.wav"_s.arg(id);
+        row.duration = 185000;
+        row.http = http;
+        row.timeStamp = timeStamp;
+        m_registry.database().addNewDownloadItem(row).waitForFinished();
+        awaitTask(m_registry.downloadsModel().getDownloads());
+    }
+
+    // A catalogue item given as JSON text.
+    Q_INVOKABLE QVariant mediaFromJson(const QString &json) const
+    {
+        return QVariant::fromValue(Media::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
+    }
+
+    // Forgets every download, stored or running, and the selection.
+    Q_INVOKABLE void clearDownloads()
+    {
+        DownloadsModel &model = m_registry.downloadsModel();
+        model.addAllDownloadsToselectedItems(false);
+        while (model.count() > 0)
+            awaitTask(model.deleteItem(model.downloads().constFirst()));
+        awaitTask(model.getDownloads());
     }
 
     // What the (fake) audio engine reports.

@@ -152,10 +152,11 @@ public:
         return QVariant::fromValue(Media::fromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
     }
 
-    // Forgets every download, stored or running, and the selection.
+    // Forgets every download, stored or running, and the selection; newest first again.
     Q_INVOKABLE void clearDownloads()
     {
         DownloadsModel &model = m_registry.downloadsModel();
+        awaitTask(model.setSortBy(0));
         model.addAllDownloadsToselectedItems(false);
         while (model.count() > 0)
             awaitTask(model.deleteItem(model.downloads().constFirst()));

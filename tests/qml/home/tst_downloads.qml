@@ -24,8 +24,6 @@ TestCase {
 
     function init() {
         TestSupport.clearDownloads()
-        DownloadsModel.changeSortBy(0)
-        tryCompare(DownloadsModel, "sortBy", 0)
     }
 
     function rowOf(page, title) {
@@ -129,18 +127,18 @@ TestCase {
         const media = { id: 9, duration: 1000, comments_count: 0, likes_count: 0, views_count: 0, can_download: 0,
                         title: "Correndo", category: "Louvor", type: "audio", stream: url }
         const page = place({ routeArguments: { item: DownloadsModel.downloadRecord(TestSupport.mediaFromJson(JSON.stringify(media)), url, "", "", null), items: null } })
-        tryVerify(() => rowOf(page, "Correndo") !== null)
-        const row = rowOf(page, "Correndo")
-        tryVerify(() => findChild(row, "downloadProgress").visible)
-        verify(!findChild(row, "downloadSelect").visible)
-        verify(!findChild(row, "mediaPopupMenu").visible)
-        mouseClick(row)
+        const row = () => rowOf(page, "Correndo")
+        tryVerify(() => row() !== null && findChild(row(), "downloadProgress").visible)
+        verify(!findChild(row(), "downloadSelect").visible)
+        verify(!findChild(row(), "mediaPopupMenu").visible)
+        mouseClick(row())
         wait(50)
         verify(!AudioPlayerModel.currentMedia) // a running download does not play
 
-        mouseClick(findChild(row, "downloadPause"))
-        tryVerify(() => findChild(row, "downloadResume") !== null)
-        mouseClick(findChild(row, "downloadDelete"))
+        tryVerify(() => findChild(row(), "downloadPause") !== null)
+        mouseClick(findChild(row(), "downloadPause"))
+        tryVerify(() => findChild(row(), "downloadResume") !== null)
+        mouseClick(findChild(row(), "downloadDelete"))
         tryCompare(DownloadsModel, "count", 0)
     }
 

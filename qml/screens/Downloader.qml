@@ -72,7 +72,9 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: page.selecting
                 checked: DownloadsModel.selectedCount === DownloadsModel.count
-                Material.accent: "#ffffff"
+                // A white border on the bar; ticked, a dark box shows the white tick.
+                Material.theme: Material.Dark
+                Material.accent: "#212121"
                 onToggled: DownloadsModel.selectAll(checked)
             }
             IconButton {

@@ -55,19 +55,22 @@ Item {
         }
     }
 
-    MaterialIcon {
+    // A button (not a bare tap handler), so that the row under it does not take the tap too.
+    AbstractButton {
         objectName: "mediaMenuButton"
         anchors.centerIn: parent
-        name: "more_vert"
-        size: 20
-        color: "#757575"
-        TapHandler {
-            onTapped: {
-                if (!popup.media)
-                    return
-                menuEntries.model = popup.entries()
-                menu.popup(popup, 0, popup.height)
-            }
+        implicitWidth: 32
+        implicitHeight: 32
+        contentItem: MaterialIcon {
+            name: "more_vert"
+            size: 20
+            color: "#757575"
+        }
+        onClicked: {
+            if (!popup.media)
+                return
+            menuEntries.model = popup.entries()
+            menu.popup(popup, 0, popup.height)
         }
     }
 

@@ -142,6 +142,37 @@ TestCase {
         tryCompare(DownloadsModel, "count", 0)
     }
 
+    // A finished download's menu offers "Deletar" and "Compartilhar"; "Deletar" asks first.
+    function test_menuDeletesADownloadAfterAsking() {
+        TestSupport.storeDownload(12, "Menu", "audio", false, 100)
+        const page = place({})
+        tryCompare(findChild(page, "downloadsList"), "count", 1)
+        mouseClick(findChild(rowOf(page, "Menu"), "mediaMenuButton"))
+        const menu = findChild(rowOf(page, "Menu"), "mediaMenu")
+        tryCompare(menu, "opened", true)
+        const entries = []
+        for (let i = 0; i < menu.count; ++i)
+            entries.push(menu.itemAt(i).text)
+        compare(entries, ["Deletar", "Compartilhar"])
+        verify(!AudioPlayerModel.currentMedia) // the row under the button did not take the tap
+        mouseClick(menu.itemAt(0))
+        const dialog = findChild(Overlay.overlay, "confirmDialog")
+        verify(dialog)
+        tryCompare(dialog, "opened", true)
+        compare(dialog.title, "Deletar")
+        compare(dialog.message, "Você deseja excluir este arquivo baixado? Se excluir e ele estiver em uma playlist offline não funcionar mais.Você vai precisar baixar e colocar na playlist novamente.")
+        mouseClick(findChild(dialog, "confirmDialogCancel"))
+        tryVerify(() => !findChild(Overlay.overlay, "confirmDialog"))
+        compare(DownloadsModel.count, 1)
+
+        mouseClick(findChild(rowOf(page, "Menu"), "mediaMenuButton"))
+        tryCompare(menu, "opened", true)
+        mouseClick(menu.itemAt(0))
+        tryVerify(() => findChild(Overlay.overlay, "confirmDialog") && findChild(Overlay.overlay, "confirmDialog").opened)
+        mouseClick(findChild(findChild(Overlay.overlay, "confirmDialog"), "confirmDialogOk"))
+        tryCompare(DownloadsModel, "count", 0)
+    }
+
     function test_tapPlaysEveryFinishedDownload() {
         TestSupport.storeDownload(10, "Primeira", "audio", false, 300)
         TestSupport.storeDownload(11, "Segunda", "audio", false, 200)

@@ -12,16 +12,12 @@ SerialWorker::SerialWorker(const QString &threadName)
 
 SerialWorker::~SerialWorker()
 {
-    // Queued behind every job posted so far, so they all run before the thread ends.
-    QObject *context = m_context;
-    QMetaObject::invokeMethod(
-        context,
-        [context] {
-            delete context;
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
+    // Queued behind every job posted so far, so they all run before the thread ends. The
+    // context goes only then: deleting it from inside its own queued call would pull it away
+    // under the event dispatch that is still using it.
+    QMetaObject::invokeMethod(m_context, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
+    delete m_context;
 }
 
 void SerialWorker::post(std::function<void()> job)

@@ -145,28 +145,26 @@ void DownloadPool::scheduleLater()
         Qt::QueuedConnection);
 }
 
-// Hands waiting requests to free workers, first come first served. A request whose file is
-// still written by a transfer (its own earlier one, or a cancelled request's for the same
-// file) waits for it, so that two transfers never write the same part.
+// Hands waiting requests to free workers, first come first served. A request waits while a
+// transfer to its file runs or is still closing (its own before a pause, or another request's
+// for the same file), so that two transfers never write the same part.
 void DownloadPool::schedule()
 {
-    const auto fileBusy = [this](const DownloadRequest *request) {
-        return request->m_closing || std::any_of(m_slots.cbegin(), m_slots.cend(), [request](const Slot &slot) {
-                   return slot.transfer != 0 && slot.path == request->m_path;
-               });
+    const auto fileFree = [this](const DownloadRequest *request) {
+        return std::none_of(m_slots.begin(), m_slots.end(),
+                            [request](const Slot &slot) { return slot.transfer != 0 && slot.path == request->m_path; });
     };
     for (Slot &slot : m_slots) {
         if (slot.transfer != 0)
             continue;
-        const auto next = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                       [&fileBusy](const DownloadRequest *request) { return !fileBusy(request); });
+        const auto next = std::find_if(m_waiting.begin(), m_waiting.end(), fileFree);
         if (next == m_waiting.end())
             return;
         DownloadRequest *request = *next;
         m_waiting.erase(next);
         slot.transfer = ++m_lastTransfer;
-        slot.request = request;
         slot.path = request->m_path;
+        slot.request = request;
         request->m_transfer = slot.transfer;
         request->m_phase = DownloadRequest::Phase::Running;
         if (request->m_state == DownloadRequest::State::Queued)
@@ -191,7 +189,6 @@ void DownloadPool::stopTransfer(DownloadRequest *request)
         slot->worker, [worker = slot->worker, transfer = slot->transfer] { worker->stop(transfer); },
         Qt::QueuedConnection);
     request->m_transfer = 0;
-    request->m_closing = true;
 }
 
 void DownloadPool::end(DownloadRequest *request, DownloadRequest::State state)
@@ -222,12 +219,10 @@ void DownloadPool::onEnded(Slot &slot, quint64 transfer, DownloadWorker::Outcome
     DownloadRequest *request = slot.request;
     slot.transfer = 0;
     slot.request = nullptr;
-    slot.path.clear();
     if (request) {
         const bool current = request->m_transfer == transfer; // else it was paused meanwhile
         if (current)
             request->m_transfer = 0;
-        request->m_closing = false;
         if (outcome == DownloadWorker::Outcome::Finished) {
             // Also when it was paused just as it completed: the file is in place.
             std::erase(m_waiting, request);

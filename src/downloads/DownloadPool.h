@@ -44,6 +44,7 @@ private:
         std::unique_ptr<QThread> thread;
         DownloadWorker *worker = nullptr;
         quint64 transfer = 0;
+        QString path; // the file of that transfer
         DownloadRequest *request = nullptr; // null once that request has ended
         QString path; // the file that transfer writes
     };

@@ -54,6 +54,5 @@ private:
     State m_state = State::Queued;
     Phase m_phase = Phase::Waiting;
     quint64 m_transfer = 0; // its transfer on a worker while running (0: none)
-    bool m_closing = false; // a worker still closes an earlier transfer of it (its part is in use)
     double m_progress = 0;
 };

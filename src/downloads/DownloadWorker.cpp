@@ -1,5 +1,6 @@
 #include "DownloadWorker.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -74,6 +75,8 @@ void DownloadWorker::begin(quint64 transfer, const QUrl &url, const QString &pat
     const QString scheme = url.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return fail(QStringLiteral("only http and https addresses can be downloaded, not %1").arg(url.toDisplayString()));
+    if (!QDir::isAbsolutePath(path))
+        return fail(QStringLiteral("the file to download into has no absolute path: %1").arg(path));
     // Unbuffered: every write reaches the file at once, so a full disk shows at that write.
     m_part.setFileName(path + QLatin1String(".part"));
     if (!m_part.open(QIODevice::ReadWrite | QIODevice::Unbuffered))

@@ -86,7 +86,7 @@ private:
     rlimit m_saved{};
 };
 
-enum class Setup { Plain, PartHeld, Oversized, FileSizeLimit, MissingFolder, FileAddress };
+enum class Setup { Plain, PartHeld, Oversized, FileSizeLimit, MissingFolder, FileAddress, RelativePath };
 
 } // namespace
 
@@ -102,6 +102,8 @@ private slots:
     void pauseAndResumeContinueFromThePart();
     void failureKeepsThePartAndResumeRetries_data();
     void failureKeepsThePartAndResumeRetries();
+    void wholePartReplacesAnEarlierFile();
+    void requestsForOneFileTakeTurns();
     void destructionStopsTransfersAndKeepsParts();
 };
 
@@ -229,6 +231,7 @@ void TestDownloadPool::failureKeepsThePartAndResumeRetries_data()
     QTest::newRow("disk full") << Setup::FileSizeLimit << Behaviour{} << u"could not write"_s << true;
     QTest::newRow("folder missing") << Setup::MissingFolder << Behaviour{} << u"could not write"_s << false;
     QTest::newRow("not http") << Setup::FileAddress << Behaviour{} << u"only http"_s << false;
+    QTest::newRow("relative path") << Setup::RelativePath << Behaviour{} << u"no absolute path"_s << false;
 }
 
 void TestDownloadPool::failureKeepsThePartAndResumeRetries()
@@ -242,7 +245,9 @@ void TestDownloadPool::failureKeepsThePartAndResumeRetries()
     const DownloadLimits limits{.maxFileBytes = 1024 * 1024, .stallTimeout = std::chrono::seconds(2)};
     const QByteArray body = randomBytes(setup == Setup::Oversized ? limits.maxFileBytes + 4096 : 512 * 1024, 3);
     server.serve(u"/media/song.mp3"_s, body, behaviour);
-    const QString folder = setup == Setup::MissingFolder ? media.filePath(u"missing"_s) : media.path();
+    const QString folder = setup == Setup::MissingFolder  ? media.filePath(u"missing"_s)
+                           : setup == Setup::RelativePath ? QDir::current().relativeFilePath(media.path())
+                                                          : media.path();
     const QUrl address = setup == Setup::FileAddress ? QUrl::fromLocalFile(media.filePath(u"local.mp3"_s))
                                                      : server.url(u"/media/song.mp3"_s);
     if (setup == Setup::FileAddress) {
@@ -270,7 +275,7 @@ void TestDownloadPool::failureKeepsThePartAndResumeRetries()
     const qint64 held = QFileInfo(part).size();
 
     // Once the cause is gone, resume() goes on from the part.
-    if (setup == Setup::Oversized || setup == Setup::FileAddress) {
+    if (setup == Setup::Oversized || setup == Setup::FileAddress || setup == Setup::RelativePath) {
         QVERIFY(!QFile::exists(part) || held == 0);
         return;
     }
@@ -285,6 +290,54 @@ void TestDownloadPool::failureKeepsThePartAndResumeRetries()
     QVERIFY(!QFile::exists(part));
     const QByteArray lastRange = server.ranges(u"/media/song.mp3"_s).last();
     QCOMPARE(lastRange, held > 0 ? "bytes=" + QByteArray::number(held) + '-' : QByteArray());
+}
+
+// A part that already holds the whole file (its transfer ended before the rename): the server
+// has nothing after it (416), and the part takes the place of the file there.
+void TestDownloadPool::wholePartReplacesAnEarlierFile()
+{
+    QTemporaryDir media;
+    DownloadServer server;
+    const QByteArray body = randomBytes(200 * 1024, 9);
+    server.serve(u"/media/song.mp3"_s, body, Behaviour{});
+    const QString path = media.filePath(u"song.mp3"_s);
+    QFile earlier(path), part(path + u".part"_s);
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier download") > 0);
+    QVERIFY(part.open(QIODevice::WriteOnly) && part.write(body) == body.size());
+    earlier.close();
+    part.close();
+    DownloadPool pool;
+    pool.start();
+
+    const auto request = pool.download(server.url(u"/media/song.mp3"_s), path);
+    const auto heard = listen(*request);
+    QTRY_VERIFY_WITH_TIMEOUT(request->hasEnded() || !heard->failures.isEmpty(), wait);
+    QTRY_COMPARE_WITH_TIMEOUT(heard->states, (QList{State::Queued, State::Started, State::Finished}), wait);
+    QCOMPARE(heard->progress, QList{1.0});
+    QVERIFY(contents(path) == body);
+    QVERIFY(!QFile::exists(path + u".part"_s));
+    QCOMPARE(server.ranges(u"/media/song.mp3"_s), QList{"bytes=" + QByteArray::number(body.size()) + '-'});
+}
+
+void TestDownloadPool::requestsForOneFileTakeTurns()
+{
+    QTemporaryDir media;
+    DownloadServer server;
+    const QByteArray body = randomBytes(256 * 1024, 4);
+    server.serve(u"/media/song.mp3"_s, body, Behaviour{.chunkDelayMs = 20});
+    DownloadPool pool;
+    pool.start();
+
+    const auto first = pool.download(server.url(u"/media/song.mp3"_s), media.filePath(u"song.mp3"_s));
+    const auto second = pool.download(server.url(u"/media/song.mp3"_s), media.filePath(u"song.mp3"_s));
+    const auto heardFirst = listen(*first);
+    const auto heardSecond = listen(*second);
+    QTRY_VERIFY_WITH_TIMEOUT(first->hasEnded() && second->hasEnded(), wait);
+    QCOMPARE(server.busiest(), 1);
+    QCOMPARE(server.ranges(u"/media/song.mp3"_s), (QList<QByteArray>{{}, {}}));
+    QTRY_COMPARE_WITH_TIMEOUT(heardSecond->states, (QList{State::Queued, State::Started, State::Finished}), wait);
+    QCOMPARE(heardFirst->states, (QList{State::Queued, State::Started, State::Finished}));
+    QVERIFY(contents(media.filePath(u"song.mp3"_s)) == body);
 }
 
 void TestDownloadPool::destructionStopsTransfersAndKeepsParts()

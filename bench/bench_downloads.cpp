@@ -63,7 +63,7 @@ std::vector<std::shared_ptr<DownloadRequest>> downloadAll(DownloadPool &pool, co
     std::vector<std::shared_ptr<DownloadRequest>> requests;
     auto finished = std::make_shared<int>(0);
     for (const QString &url : urls) {
-        requests.push_back(pool.download(QUrl(url), QDir(folder).filePath(prefix + QString::number(requests.size()))));
+        requests.push_back(pool.download(QUrl(url), QDir(folder).absoluteFilePath(prefix + QString::number(requests.size()))));
         DownloadRequest *request = requests.back().get();
         QObject::connect(request, &DownloadRequest::failed, qApp, [](const QString &message) {
             QTextStream(stderr) << "failed: " << message << '\n';

@@ -7,9 +7,9 @@
 # against the same process that only starts its pool. Starting up is left out on both sides:
 # the pool's time runs from its first download() to its last Finished, after a round of small
 # downloads in which each worker made its first request (as in the program, where the workers
-# live for the whole run); curl's is the longest of the five transfers as curl times them
-# (%{time_total}). The wall-clock time of the five curl processes, start-up included, is
-# shown too.
+# live for the whole run); curl's from the start of its first transfer (the end of a curl
+# process less the time it reports, %{time_total}) to the end of its last. The wall-clock time
+# of the five curl processes, starting them included, is shown too.
 # Fails when DownloadPool reaches less than 0.8x curl's throughput or its peak memory is more
 # than 32 MB above the idle process.
 #
@@ -52,14 +52,17 @@ curl_run() {
     started=$(date +%s%N)
     local -a pids=()
     for i in $(seq 0 $((files - 1))); do
-        curl -s -o "$work/media/$i" -w '%{time_total}\n' "${urls[$i]}" >"$work/curl.$i" &
+        # "<seconds curl took> <when it ended>"
+        { curl -s -o "$work/media/$i" -w '%{time_total}' "${urls[$i]}" && echo " $EPOCHREALTIME"; } >"$work/curl.$i" &
         pids+=($!)
     done
     for pid in "${pids[@]}"; do wait "$pid"; done
     ended=$(date +%s%N)
     for i in $(seq 0 $((files - 1))); do got=$((got + $(stat -c %s "$work/media/$i"))); done
     [ "$got" = "$bytes" ] || { echo "curl got $got bytes of $bytes" >&2; exit 1; }
-    echo "$(cat "$work"/curl.? | sort -n | tail -n1) $(( ended - started ))" | awk '{ printf "%s %.4f\n", $1, $2 / 1e9 }'
+    cat "$work"/curl.? | awk -v wall=$((ended - started)) '
+        { start = $2 - $1; if (NR == 1 || start < first) first = start; if (NR == 1 || $2 > last) last = $2 }
+        END { printf "%.4f %.4f\n", last - first, wall / 1e9 }'
 }
 idle_run() {
     QT_LOGGING_RULES='*.debug=false' /usr/bin/time -f '%M' -o "$work/time" "$bench" fetch "$work/media" >/dev/null

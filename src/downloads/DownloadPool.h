@@ -31,8 +31,9 @@ public:
     // Starts the workers; the future completes once all of them are ready.
     QFuture<void> start();
 
-    // A new request for `url` into the file `path`, first in state Queued. The pool keeps it
-    // until it has ended; the caller holds it as long as it wants to follow it.
+    // A new request for `url` into the file `path` (absolute), first in state Queued. The pool
+    // keeps it until it has ended; the caller holds it as long as it wants to follow it.
+    // Requests for the same file take turns. Call it on the thread the pool lives on.
     std::shared_ptr<DownloadRequest> download(const QUrl &url, const QString &path);
 
 private:

@@ -209,7 +209,7 @@ void DownloadWorker::onFinished()
     if (!m_reply)
         return; // it failed
     if (m_end >= 0 && m_written < m_end)
-        return fail(QStringLiteral("the transfer ended after %1 of %2 bytes").arg(m_written).arg(m_end));
+        return fail(QStringLiteral("the transfer broke off after %1 of %2 bytes").arg(m_written).arg(m_end));
     complete();
 }
 

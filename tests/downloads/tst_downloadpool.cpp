@@ -352,11 +352,13 @@ void TestDownloadPool::destructionStopsTransfersAndKeepsParts()
     const auto a = pool->download(server.url(u"/media/a.mp3"_s), media.filePath(u"a.mp3"_s));
     const auto b = pool->download(server.url(u"/media/b.mp3"_s), media.filePath(u"b.mp3"_s));
     const auto heardA = listen(*a);
-    QTRY_VERIFY_WITH_TIMEOUT(!heardA->progress.isEmpty(), wait);
+    const auto heardB = listen(*b);
+    QTRY_VERIFY_WITH_TIMEOUT(!heardA->progress.isEmpty() && heardA->progress.last() > 0, wait);
+    QTRY_VERIFY_WITH_TIMEOUT(!heardB->progress.isEmpty() && heardB->progress.last() > 0, wait);
 
     pool.reset();
     QVERIFY(QFileInfo(a->path() + u".part"_s).size() > 0);
-    QVERIFY(QFile::exists(b->path() + u".part"_s));
+    QVERIFY(QFileInfo(b->path() + u".part"_s).size() > 0);
     QVERIFY(!QFile::exists(a->path()) && !QFile::exists(b->path()));
     QTRY_COMPARE_WITH_TIMEOUT(server.sending(), 0, wait);
     // Requests that outlive the pool can still be asked, and do nothing.

@@ -47,7 +47,6 @@ private:
         quint64 transfer = 0;
         QString path; // the file of that transfer
         DownloadRequest *request = nullptr; // null once that request has ended
-        QString path; // the file that transfer writes
     };
 
     void pause(DownloadRequest *request);

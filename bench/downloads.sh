@@ -24,13 +24,7 @@ bench=$(built bench_downloads)
 
 "$bench" serve "$megabytes" >"$work/server.log" 2>&1 &
 bench_pids+=($!)
-url=
-for _ in $(seq 300); do
-    url=$(grep -o 'http://127.0.0.1:[0-9]*' "$work/server.log" | head -n1 || true)
-    [ -n "$url" ] && break
-    sleep 0.1
-done
-[ -n "$url" ] || { echo "the server did not start:" >&2; cat "$work/server.log" >&2; exit 2; }
+await_address "$work/server.log" 300 "the file server"
 urls=()
 for i in $(seq 0 $((files - 1))); do urls+=("$url/file/$i"); done
 bytes=$((files * megabytes * 1024 * 1024))

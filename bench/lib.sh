@@ -30,14 +30,20 @@ start_service() {
     devserver=$(built tonvela-devserver)
     "$devserver" --port 0 --data "$work/data" >"$work/server.log" 2>&1 &
     bench_pids+=($!)
+    await_address "$work/server.log" 600 "the demo service"
+}
+
+# await_address LOG TENTHS WHAT: waits up to TENTHS tenths of a second for the address a
+# server prints to LOG; sets $url, or exits 2 with the log.
+await_address() {
     url=
-    for _ in $(seq 600); do
-        url=$(grep -o 'http://127.0.0.1:[0-9]*' "$work/server.log" | head -n1 || true)
+    for _ in $(seq "$2"); do
+        url=$(grep -o 'http://127.0.0.1:[0-9]*' "$1" | head -n1 || true)
         [ -n "$url" ] && return
         sleep 0.1
     done
-    echo "the demo service did not start:" >&2
-    cat "$work/server.log" >&2
+    echo "$3 did not start:" >&2
+    cat "$1" >&2
     exit 2
 }
 

@@ -84,22 +84,22 @@ std::shared_ptr<DownloadRequest> DownloadPool::download(const QUrl &url, const Q
     return request;
 }
 
+// Takes a waiting request out of the queue, or stops its running transfer.
+void DownloadPool::halt(DownloadRequest *request)
+{
+    if (request->m_phase == DownloadRequest::Phase::Waiting)
+        std::erase(m_waiting, request);
+    else if (request->m_phase == DownloadRequest::Phase::Running)
+        stopTransfer(request);
+}
+
 void DownloadPool::pause(DownloadRequest *request)
 {
-    switch (request->m_phase) {
-    case DownloadRequest::Phase::Ended:
+    // Nothing to do once ended, or when already paused (an idle request may also have failed).
+    if (request->m_phase == DownloadRequest::Phase::Ended
+        || (request->m_phase == DownloadRequest::Phase::Idle && request->m_state == DownloadRequest::State::Paused))
         return;
-    case DownloadRequest::Phase::Waiting:
-        std::erase(m_waiting, request);
-        break;
-    case DownloadRequest::Phase::Running:
-        stopTransfer(request);
-        break;
-    case DownloadRequest::Phase::Idle: // paused already, or stopped by a failure
-        if (request->m_state == DownloadRequest::State::Paused)
-            return;
-        break;
-    }
+    halt(request);
     request->m_phase = DownloadRequest::Phase::Idle;
     request->report(DownloadRequest::State::Paused);
 }
@@ -116,18 +116,9 @@ void DownloadPool::resume(DownloadRequest *request)
 
 void DownloadPool::cancel(DownloadRequest *request)
 {
-    switch (request->m_phase) {
-    case DownloadRequest::Phase::Ended:
+    if (request->m_phase == DownloadRequest::Phase::Ended)
         return;
-    case DownloadRequest::Phase::Waiting:
-        std::erase(m_waiting, request);
-        break;
-    case DownloadRequest::Phase::Running:
-        stopTransfer(request);
-        break;
-    case DownloadRequest::Phase::Idle:
-        break;
-    }
+    halt(request);
     end(request, DownloadRequest::State::Cancelled);
 }
 

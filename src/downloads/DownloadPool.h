@@ -55,6 +55,7 @@ private:
 
     void scheduleLater();
     void schedule();
+    void halt(DownloadRequest *request);
     void stopTransfer(DownloadRequest *request);
     void end(DownloadRequest *request, DownloadRequest::State state);
     void onProgressed(Slot &slot, quint64 transfer, double fraction);

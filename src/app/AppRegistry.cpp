@@ -11,7 +11,9 @@
 #include "TextStyles.h"
 #include "database/SQLiteDbProvider.h"
 #include "downloads/DownloadPool.h"
+#include "providers/BookmarksModel.h"
 #include "providers/DownloadsModel.h"
+#include "providers/PlaylistsModel.h"
 #include "service/ActionSender.h"
 #include "service/ContentService.h"
 
@@ -44,6 +46,8 @@ AppRegistry::~AppRegistry()
     m_textStyles.reset();
     m_downloadsModel.reset();
     m_audioPlayerModel.reset();
+    m_playlistsModel.reset();
+    m_bookmarksModel.reset();
     m_audioEngine.reset();
     m_appThemeData.reset();
     m_appStateNotifier.reset();
@@ -85,6 +89,20 @@ AppStateNotifier &AppRegistry::appStateNotifier()
         m_appStateNotifier =
             std::make_unique<AppStateNotifier>(*m_preferences, *m_database, *m_contentService);
     return *m_appStateNotifier;
+}
+
+BookmarksModel &AppRegistry::bookmarksModel()
+{
+    if (!m_bookmarksModel)
+        m_bookmarksModel = std::make_unique<BookmarksModel>(*m_database, *m_contentService);
+    return *m_bookmarksModel;
+}
+
+PlaylistsModel &AppRegistry::playlistsModel()
+{
+    if (!m_playlistsModel)
+        m_playlistsModel = std::make_unique<PlaylistsModel>(*m_database, *m_eventBus);
+    return *m_playlistsModel;
 }
 
 AppThemeData &AppRegistry::appThemeData()

@@ -8,6 +8,7 @@ class ActionSender;
 class AppSettings;
 class AudioEngine;
 class AudioPlayerModel;
+class BookmarksModel;
 class AppThemeData;
 class TextStyles;
 class AppStateNotifier;
@@ -15,6 +16,7 @@ class ContentService;
 class DownloadPool;
 class DownloadsModel;
 class EventBus;
+class PlaylistsModel;
 class Preferences;
 class SQLiteDbProvider;
 class StartupState;
@@ -52,6 +54,8 @@ public:
 
     // Application-wide state objects, in their registration order.
     AppStateNotifier &appStateNotifier();
+    BookmarksModel &bookmarksModel();
+    PlaylistsModel &playlistsModel();
     AudioPlayerModel &audioPlayerModel();
     AudioEngine *audioEngine() const { return m_audioEngine.get(); } // null until the player exists
     DownloadsModel &downloadsModel();
@@ -79,6 +83,8 @@ private:
     std::unique_ptr<AppStateNotifier> m_appStateNotifier;
     AudioEngineFactory m_audioEngineFactory;
     std::unique_ptr<AudioEngine> m_audioEngine;
+    std::unique_ptr<BookmarksModel> m_bookmarksModel;
+    std::unique_ptr<PlaylistsModel> m_playlistsModel;
     std::unique_ptr<AudioPlayerModel> m_audioPlayerModel;
     std::unique_ptr<DownloadsModel> m_downloadsModel;
     std::unique_ptr<AppThemeData> m_appThemeData;

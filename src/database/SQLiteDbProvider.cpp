@@ -146,6 +146,31 @@ QVariantList mediaValues(const Media &media)
     return ColumnFields::values(media, Media::mediaColumnFields());
 }
 
+// Runs `job` in one transaction: everything it wrote is kept, or nothing when it throws.
+template<class Job>
+void inTransaction(QSqlDatabase &db, Job job)
+{
+    if (!db.transaction())
+        fail(u"BEGIN"_s, db.lastError());
+    try {
+        job();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        fail(u"COMMIT"_s, error);
+    }
+}
+
+void insertPlaylistMedia(QSqlDatabase &db, const Media &media, qint64 playlistId)
+{
+    exec(db, insertSql(u"REPLACE"_s, u"media_playlists"_s, Media::playlistscolumns),
+         QVariantList{media.id, playlistId} + mediaValues(media));
+}
+
 } // namespace
 
 SQLiteDbProvider::SQLiteDbProvider(const QString &path)
@@ -225,18 +250,11 @@ QSqlDatabase SQLiteDbProvider::database()
     // A file whose schema version is still 0 is new: create the tables and mark it version 1,
     // all in one transaction so that a crash cannot leave half a schema behind.
     if (*version == 0) {
-        if (!db.transaction())
-            throw DatabaseError(db.lastError().text());
-        try {
+        inTransaction(db, [&db] {
             for (const QString &statement : createStatements)
                 exec(db, statement);
             exec(db, u"PRAGMA user_version = 1"_s);
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
-        if (!db.commit())
-            throw DatabaseError(db.lastError().text());
+        });
         qCDebug(lcDb) << "created" << m_path;
     }
     m_open = true;
@@ -395,13 +413,31 @@ void SQLiteDbProvider::deletePlaylist(qint64 id)
                 [id](QSqlDatabase &db) { exec(db, u"DELETE FROM playlists WHERE id = ?"_s, {id}); });
 }
 
+QFuture<void> SQLiteDbProvider::deletePlaylistWithMedia(qint64 id)
+{
+    return run([id](QSqlDatabase &db) {
+        inTransaction(db, [&db, id] {
+            exec(db, u"DELETE FROM playlists WHERE id = ?"_s, {id});
+            exec(db, u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {id});
+        });
+    });
+}
+
 // playlist items
 
 QFuture<void> SQLiteDbProvider::addMediaToPlaylists(const Media &media, qint64 playlistId)
 {
-    return run([media, playlistId](QSqlDatabase &db) {
-        exec(db, insertSql(u"REPLACE"_s, u"media_playlists"_s, Media::playlistscolumns),
-             QVariantList{media.id, playlistId} + mediaValues(media));
+    return run([media, playlistId](QSqlDatabase &db) { insertPlaylistMedia(db, media, playlistId); });
+}
+
+QFuture<void> SQLiteDbProvider::replacePlaylistsMedia(qint64 playlistId, const QList<Media> &list)
+{
+    return run([playlistId, list](QSqlDatabase &db) {
+        inTransaction(db, [&db, playlistId, &list] {
+            exec(db, u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
+            for (const Media &media : list)
+                insertPlaylistMedia(db, media, playlistId);
+        });
     });
 }
 

@@ -57,9 +57,14 @@ public:
     QFuture<QList<Playlists>> getAllPlaylists();
     QFuture<QList<QVariantMap>> getAllPlaylistsMap(); // "playlistid", "type", "name"
     void deletePlaylist(qint64 id);
+    // The playlist and its items, in one transaction: on failure both stay.
+    QFuture<void> deletePlaylistWithMedia(qint64 id);
 
     // playlist items; a playlist's order is the order its rows were added
     QFuture<void> addMediaToPlaylists(const Media &media, qint64 playlistId);
+    // The playlist's items become `list`, in its order, in one transaction: on failure the
+    // playlist keeps the items it had.
+    QFuture<void> replacePlaylistsMedia(qint64 playlistId, const QList<Media> &list);
     QFuture<bool> isMediaAddedToPlaylist(const Media &media, qint64 playlistId);
     QFuture<QList<Media>> getAllPlaylistsMedia(qint64 playlistId);
     QFuture<int> getPlaylistsMediaCount(qint64 playlistId);

@@ -86,6 +86,19 @@ void MediaListModel::appendItems(const QList<Media> &items)
     emit countChanged();
 }
 
+bool MediaListModel::moveItem(int from, int to)
+{
+    if (from < 0 || from >= count() || to < 0 || to >= count())
+        return false;
+    if (from == to)
+        return true;
+    // Qt counts the destination before the removal: one further on when moving down.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_items.move(from, to);
+    endMoveRows();
+    return true;
+}
+
 QVariant MediaListModel::get(int row) const
 {
     if (row < 0 || row >= count())

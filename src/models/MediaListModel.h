@@ -43,6 +43,8 @@ public:
     const QList<Media> &items() const { return m_items; }
     void setItems(const QList<Media> &items);
     void appendItems(const QList<Media> &items);
+    // Moves the item at `from` so that it ends up at `to`; false when either is outside the list.
+    bool moveItem(int from, int to);
 
     // The player taps hand audio to; the program's one player when none is set.
     void setAudioPlayer(AudioPlayerModel *player) { m_player = player; }

@@ -11,6 +11,9 @@ Item {
     objectName: "mediaPopupMenu"
     property var media: null
     property bool fromDownloads: false
+    // Set by the rows of a playlist's screen: the playlist the row belongs to.
+    property bool isPlaylist: false
+    property var playlistId: null
     // The stream, lyrics and chords a download takes: the variant the row shows.
     property string streamUrl: media && media.streamUrl ? media.streamUrl : ""
     property string lyrics: media && media.lyrics ? media.lyrics : ""

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tonvela
 
-// The play queue, with the item playing highlighted; a tap starts another item.
+// The play queue, with the item playing highlighted and a media menu on each row; a tap
+// starts another item.
 ListView {
     id: list
     objectName: "queueList"
@@ -51,7 +52,7 @@ ListView {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 70
+                width: parent.width - 70 - 20 - menu.width
                 spacing: 10
                 Text {
                     width: parent.width
@@ -70,6 +71,15 @@ ListView {
                     font.pixelSize: 12
                     elide: Text.ElideRight
                 }
+            }
+            // The download it offers is of the variant now playing, whichever row it is on.
+            MediaPopupMenu {
+                id: menu
+                anchors.verticalCenter: parent.verticalCenter
+                media: row.modelData
+                streamUrl: AudioPlayerModel.streamLink
+                lyrics: AudioPlayerModel.currentLyrics
+                chord: AudioPlayerModel.currentChords
             }
         }
 

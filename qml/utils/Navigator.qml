@@ -37,7 +37,9 @@ QtObject {
         "PlayPage": "../audio_player/PlayPage.qml",
         "SearchScreen": "../screens/SearchScreen.qml",
         "CategoriesMediaScreen": "../screens/CategoriesMediaScreen.qml",
-        "Downloader": "../screens/Downloader.qml"
+        "Downloader": "../screens/Downloader.qml",
+        "AddPlaylistScreen": "../screens/AddPlaylistScreen.qml",
+        "AddDownloadslistToPlaylistScreen": "../screens/AddDownloadslistToPlaylistScreen.qml"
     })
 
     property var pending: [] // [{ item, resolve }] for the screens on the stack

@@ -1,8 +1,9 @@
 import QtQuick
 import Tonvela
 
-// One row of a vertical media list: cover, category and duration, title, views. A tap
-// plays the item with the audio items of `items` as queue, or opens the video player.
+// One row of a vertical media list: cover, category and duration, title, views and the
+// media menu. A tap plays the item with the audio items of `items` as queue, or opens the
+// video player.
 Item {
     id: tile
     property var media
@@ -115,11 +116,9 @@ Item {
                 font: TextStyles.caption
                 color: TextStyles.captionColor
             }
-            // The media pop-up menu takes this 20-pixel place at the right once it exists.
-            Item {
+            MediaPopupMenu {
                 anchors.right: parent.right
-                width: 20
-                height: 20
+                media: tile.media
             }
         }
     }

@@ -77,6 +77,7 @@ Item {
             required property string title
             required property string category
             required property string coverPhoto
+            required property var media
             width: 210
             height: 270
 
@@ -124,8 +125,7 @@ Item {
                         color: "#90A4AE"
                     }
                 }
-                // The media pop-up menu takes this 20-pixel place once it exists.
-                Item { width: 20; height: 20 }
+                MediaPopupMenu { media: card.media }
             }
         }
     }

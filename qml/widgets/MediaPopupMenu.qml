@@ -4,8 +4,9 @@ import QtQuick.Controls.Material
 import Tonvela
 
 // The three-dots button of a media row and its menu: download the item (or delete the
-// downloaded copy on the Downloads screen) and share it. The entries are built each time the
-// menu opens.
+// downloaded copy on the Downloads screen), add an audio item to a playlist (or take it out of
+// the playlist the row belongs to), keep it among the favourites or forget it there, and share
+// it. The entries are built each time the menu opens.
 Item {
     id: popup
     objectName: "mediaPopupMenu"
@@ -28,6 +29,9 @@ Item {
             out.push("Deletar")
         else if (popup.media.canDownload === true && popup.media.videoType === "mp4_video")
             out.push("Download")
+        if (popup.media.mediaType === "audio")
+            out.push(popup.isPlaylist ? "Remover da playlist" : "Adicionar a Playlist")
+        out.push(BookmarksModel.isBookmarked(popup.media) ? "Não Favorito" : "Favoritos")
         out.push("Compartilhar")
         return out
     }
@@ -51,6 +55,18 @@ Item {
             break
         case "Deletar":
             popup.removeDownloadedMedia(popup.media.id)
+            break
+        case "Adicionar a Playlist":
+            Navigator.push("/addplaylists", { item: popup.media, items: null })
+            break
+        case "Remover da playlist":
+            PlaylistsModel.removeFromPlaylist(popup.media, popup.playlistId)
+            break
+        case "Favoritos":
+            BookmarksModel.bookmark(popup.media)
+            break
+        case "Não Favorito":
+            BookmarksModel.unBookmark(popup.media)
             break
         case "Compartilhar":
             Alerts.openDialog(Alerts.dialogComponent("ShareDialog.qml"), { media: popup.media })

@@ -142,7 +142,7 @@ TestCase {
         tryCompare(DownloadsModel, "count", 0)
     }
 
-    // A finished download's menu offers "Deletar" and "Compartilhar"; "Deletar" asks first.
+    // A finished download's menu offers "Deletar" first; it asks before deleting.
     function test_menuDeletesADownloadAfterAsking() {
         TestSupport.storeDownload(12, "Menu", "audio", false, 100)
         const page = place({})
@@ -153,7 +153,7 @@ TestCase {
         const entries = []
         for (let i = 0; i < menu.count; ++i)
             entries.push(menu.itemAt(i).text)
-        compare(entries, ["Deletar", "Compartilhar"])
+        compare(entries, ["Deletar", "Adicionar a Playlist", "Favoritos", "Compartilhar"])
         verify(!AudioPlayerModel.currentMedia) // the row under the button did not take the tap
         mouseClick(menu.itemAt(0))
         const dialog = findChild(Overlay.overlay, "confirmDialog")

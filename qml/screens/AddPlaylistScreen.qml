@@ -248,27 +248,34 @@ Page {
                 }
             }
 
-            footer: DialogButtonBox {
-                Button {
-                    objectName: "newPlaylistCancel"
-                    text: "Cancelar"
-                    font.capitalization: Font.MixedCase
-                    flat: true
-                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                }
-                // Not an accepting button: an empty name keeps the dialog open. A name of
-                // spaces is a name.
-                Button {
-                    objectName: "newPlaylistOk"
-                    text: "Ok"
-                    font.capitalization: Font.MixedCase
-                    flat: true
-                    DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                    onClicked: {
-                        if (nameField.text === "")
-                            return
-                        PlaylistsModel.newPlaylist(nameField.text, page.newPlaylistType)
-                        dialog.close()
+            // Plain buttons: an accepting one would close the dialog on an empty name too. A
+            // name of spaces is a name.
+            footer: Item {
+                implicitHeight: 52
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Material.foreground: Material.accent
+                    Button {
+                        objectName: "newPlaylistCancel"
+                        text: "Cancelar"
+                        font.capitalization: Font.MixedCase
+                        flat: true
+                        onClicked: dialog.close()
+                    }
+                    Button {
+                        objectName: "newPlaylistOk"
+                        text: "Ok"
+                        font.capitalization: Font.MixedCase
+                        flat: true
+                        onClicked: {
+                            if (nameField.text === "")
+                                return
+                            PlaylistsModel.newPlaylist(nameField.text, page.newPlaylistType)
+                            dialog.close()
+                        }
                     }
                 }
             }

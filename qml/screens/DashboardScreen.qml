@@ -70,13 +70,20 @@ Item {
             }
             // 30 between the third and the fourth section.
             Item { width: 1; height: 0 }
-            // The user's playlists join here with the playlists screens.
+            PlaylistsListView {
+                objectName: "playlistsSection"
+                width: parent.width
+                // Read again whenever the playlists model notifies (its count notifies then).
+                playlists: {
+                    PlaylistsModel.count
+                    return PlaylistsModel.firstPlaylists(10)
+                }
+            }
             MediaListView {
                 objectName: "favouritesSection"
                 width: parent.width
-                items: favourites
+                items: BookmarksModel.firstBookmarks
                 title: "Meus Favoritos"
-                MediaListModel { id: favourites }
             }
         }
     }

@@ -39,7 +39,8 @@ QtObject {
         "CategoriesMediaScreen": "../screens/CategoriesMediaScreen.qml",
         "Downloader": "../screens/Downloader.qml",
         "AddPlaylistScreen": "../screens/AddPlaylistScreen.qml",
-        "AddDownloadslistToPlaylistScreen": "../screens/AddDownloadslistToPlaylistScreen.qml"
+        "AddDownloadslistToPlaylistScreen": "../screens/AddDownloadslistToPlaylistScreen.qml",
+        "PlaylistMediaScreen": "../screens/PlaylistMediaScreen.qml"
     })
 
     property var pending: [] // [{ item, resolve }] for the screens on the stack

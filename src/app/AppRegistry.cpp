@@ -101,7 +101,7 @@ BookmarksModel &AppRegistry::bookmarksModel()
 PlaylistsModel &AppRegistry::playlistsModel()
 {
     if (!m_playlistsModel)
-        m_playlistsModel = std::make_unique<PlaylistsModel>(*m_database, *m_eventBus);
+        m_playlistsModel = std::make_unique<PlaylistsModel>(*m_database, *m_eventBus, *m_contentService);
     return *m_playlistsModel;
 }
 

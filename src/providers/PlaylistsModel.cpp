@@ -3,8 +3,10 @@
 #include "app/AppRegistry.h"
 #include "app/EventBus.h"
 #include "database/SQLiteDbProvider.h"
+#include "utils/Utility.h"
 
 #include <QCoroFuture>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -12,10 +14,11 @@ using namespace Qt::Literals::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcPlaylists, "tonvela.playlists")
 
-PlaylistsModel::PlaylistsModel(SQLiteDbProvider &database, EventBus &bus, QObject *parent)
+PlaylistsModel::PlaylistsModel(SQLiteDbProvider &database, EventBus &bus, ContentService &service, QObject *parent)
     : QAbstractListModel(parent)
     , m_database(database)
     , m_bus(bus)
+    , m_service(service)
 {
     report(getPlaylists(), "loading the playlists");
 }
@@ -286,6 +289,24 @@ void PlaylistsModel::emptyPlaylist(qint64 playlistId)
 void PlaylistsModel::deletePlaylist(qint64 playlistId)
 {
     report(deletePlaylists(playlistId), "deleting a playlist");
+}
+
+void PlaylistsModel::deletePlaylistEverywhere(qint64 playlistId)
+{
+    report(deletePlaylists(playlistId), "deleting a playlist");
+    report(forgetBackedUpPlaylist(playlistId), "looking for the stored user");
+}
+
+QCoro::Task<> PlaylistsModel::forgetBackedUpPlaylist(qint64 playlistId)
+{
+    QPointer<PlaylistsModel> self(this);
+    auto reading = m_database.getUserData();
+    const std::optional<Userdata> user = co_await std::move(reading);
+    if (!self || !user)
+        co_return;
+    Utility::processonserver(m_service, QJsonObject{{u"email"_s, user->email},
+                                                    {u"type"_s, u"playlist"_s},
+                                                    {u"itmid"_s, playlistId}});
 }
 
 void PlaylistsModel::askIsMediaAdded(const QVariant &media, qint64 playlistId, QObject *context, QJSValue callback)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
+class ContentService;
 class EventBus;
 class SQLiteDbProvider;
 class QQmlEngine;
@@ -35,7 +36,7 @@ public:
         CoverRole, // the first item's cover, "" for an empty playlist
     };
 
-    PlaylistsModel(SQLiteDbProvider &database, EventBus &bus, QObject *parent = nullptr);
+    PlaylistsModel(SQLiteDbProvider &database, EventBus &bus, ContentService &service, QObject *parent = nullptr);
     static PlaylistsModel *create(QQmlEngine *, QJSEngine *);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -73,6 +74,9 @@ public:
     Q_INVOKABLE void removeFromPlaylist(const QVariant &media, qint64 playlistId);
     Q_INVOKABLE void emptyPlaylist(qint64 playlistId);
     Q_INVOKABLE void deletePlaylist(qint64 playlistId);
+    // Deletes the playlist here and, when a user is stored, asks the service to forget it
+    // in the user's backup (without waiting).
+    Q_INVOKABLE void deletePlaylistEverywhere(qint64 playlistId);
     // Calls `callback` with whether the playlist holds `media` (false when that cannot be
     // told), unless `context` is gone by then.
     Q_INVOKABLE void askIsMediaAdded(const QVariant &media, qint64 playlistId, QObject *context, QJSValue callback);
@@ -93,10 +97,12 @@ private:
     };
 
     QCoro::Task<> report(QCoro::Task<> change, const char *what);
+    QCoro::Task<> forgetBackedUpPlaylist(qint64 playlistId);
     void setRows(QList<Row> rows);
 
     SQLiteDbProvider &m_database;
     EventBus &m_bus;
+    ContentService &m_service;
     QList<Row> m_rows;
     int m_reloads = 0; // the newest reload wins
 };

@@ -189,16 +189,6 @@ TestCase {
         tryVerify(() => findChild(screen, "categoriesError").visible, 5000)
     }
 
-    function test_playlistsTabSaysWhatIsComing() {
-        goToPage(2)
-        const playlists = findChild(home(), "playlistsPage")
-        verify(playlists !== null)
-        const text = findChild(playlists, "placeholderText")
-        verify(text !== null && text.visible, "the tab is not a blank page")
-        verify(text.text.startsWith("Em breve: "), text.text)
-        compare(findChild(playlists, "comingSoonTitle").text, "Minhas Playlists")
-    }
-
     Component {
         id: barComponent
         CurvedNavigationBar { height: implicitHeight }

@@ -1,0 +1,314 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tonvela
+
+// The playlists tab, a playlist's screen and the dashboard's playlists strip, in the program's
+// window over its own database: the rows and their menu, the backup buttons, reordering by
+// dragging, "Play All" and the download button of a row.
+TestCase {
+    id: test
+    name: "Playlists"
+    when: windowShown
+
+    property Component mainWindow: Qt.createComponent("qrc:/Tonvela/Main.qml")
+    property var window: null
+
+    function media(id, extra) {
+        return Object.assign({
+            id: id, duration: 185000, comments_count: 0, likes_count: 0, views_count: 3,
+            can_download: 0, title: "Faixa " + id, category: "Louvor", type: "audio",
+            cover_photo: "", stream: "http://127.0.0.1:9/" + id + ".wav"
+        }, extra || {})
+    }
+
+    function init() {
+        TestSupport.signIn("")
+        TestSupport.answer("discover", 200, JSON.stringify({
+            categories: [], livestreams: [], slider_media: [], latest_videos: [], trending_videos: [],
+            latest_audios: [], trending_audios: []
+        }))
+        TestSupport.answer("deletemediabackup", 200, "{}")
+        for (const row of PlaylistsModel.firstPlaylists(1000))
+            PlaylistsModel.deletePlaylist(row.playlistId)
+        tryCompare(PlaylistsModel, "count", 0)
+        window = createTemporaryObject(mainWindow, test)
+        // The offscreen screen is 800 × 600 and takes no input below it.
+        window.y = 0
+        window.height = 560
+        tryVerify(() => stack().depth === 1 && stack().currentItem.objectName === "homePage", 5000)
+        const bar = findChild(home(), "curvedNavigationBar")
+        tryVerify(() => bar.mapToItem(null, 0, bar.height).y <= 560)
+    }
+
+    function cleanup() {
+        AudioPlayerModel.stop()
+        TestSupport.clearDownloads()
+    }
+
+    function stack() { return findChild(window, "navigatorStack") }
+    function home() { return stack().depth > 0 ? stack().get(0) : null }
+    function overlay() { return window.Overlay.overlay }
+
+    function goToPage(index) {
+        mouseClick(findChild(home(), "navigationEntries").itemAt(index))
+        tryCompare(home(), "currentIndex", index)
+    }
+
+    // A new playlist holding `items` in order; its id.
+    function makePlaylist(title, items) {
+        const before = PlaylistsModel.count
+        PlaylistsModel.newPlaylist(title, "audio")
+        tryCompare(PlaylistsModel, "count", before + 1)
+        const id = PlaylistsModel.firstPlaylists(1000)[before].playlistId
+        for (const item of items)
+            PlaylistsModel.addToPlaylist(TestSupport.mediaFromJson(JSON.stringify(item)), id)
+        tryVerify(() => PlaylistsModel.firstPlaylists(1000)[before].itemCount === items.length)
+        return id
+    }
+
+    // The row of the playlists page showing `title`, or null.
+    function pageRow(title) {
+        const list = findChild(home(), "playlistsList")
+        for (let i = 0; i < list.count; ++i) {
+            const row = list.itemAtIndex(i)
+            if (row && findChild(row, "playlistTitle").text === title)
+                return row
+        }
+        return null
+    }
+
+    function openPlaylist(title) {
+        let row = null
+        tryVerify(() => (row = pageRow(title)) !== null)
+        tryCompare(stack(), "busy", false) // no input while a screen slides in or out
+        mouseClick(row)
+        tryVerify(() => stack().currentItem.objectName === "playlistMediaScreen" && stack().currentItem.screenModel.loaded)
+        tryCompare(stack(), "busy", false)
+        return stack().currentItem
+    }
+
+    // The titles of a playlist screen's rows, top to bottom as they stand.
+    function shownTitles(screen) {
+        const list = findChild(screen, "playlistItemsList")
+        const rows = []
+        for (let i = 0; i < list.count; ++i) {
+            const row = list.itemAtIndex(i)
+            rows.push({ y: row.mapToItem(list, 0, 0).y, title: findChild(row, "playlistItemTitle").text })
+        }
+        return rows.sort((a, b) => a.y - b.y).map(row => row.title)
+    }
+
+    function menuOf(title) {
+        mouseClick(findChild(pageRow(title), "playlistMenuButton"))
+        const menu = findChild(home(), "playlistMenu")
+        tryCompare(menu, "opened", true)
+        return menu
+    }
+
+    function test_emptyPageStillOffersTheBackupButtons() {
+        goToPage(2)
+        const page = findChild(home(), "playlistsPage")
+        const empty = findChild(page, "playlistsEmpty")
+        tryVerify(() => empty.visible)
+        compare(empty.text, "Nenhum item para exibir")
+        for (const name of ["backupButton", "restoreButton"]) {
+            const button = findChild(page, name)
+            verify(button.visible, name)
+            compare(button.height, 40)
+        }
+    }
+
+    // A filled playlist shows its first cover and its count; emptied, it stays with 0 items
+    // and the music note.
+    function test_emptyingKeepsThePlaylist() {
+        makePlaylist("Culto", [media(1, { cover_photo: TestSupport.localPicture() }), media(2)])
+        goToPage(2)
+        let row = null
+        tryVerify(() => (row = pageRow("Culto")) !== null)
+        compare(findChild(row, "playlistCount").text, "2 item(s)")
+        verify(!findChild(row, "playlistNote").visible)
+
+        const menu = menuOf("Culto")
+        compare([menu.itemAt(0).text, menu.itemAt(1).text], ["Tirar todos os Itens", "Deletar Playlist"])
+        mouseClick(menu.itemAt(0))
+        let dialog = null
+        tryVerify(() => (dialog = findChild(overlay(), "confirmDialog")) !== null && dialog.opened)
+        compare(dialog.title, "Tirar todos os Itens")
+        compare(dialog.message, "Você esta prestes a excluir todos os itens dessa playlist, deseja continuar?")
+        mouseClick(findChild(dialog, "confirmDialogOk"))
+        tryVerify(() => pageRow("Culto") !== null && findChild(pageRow("Culto"), "playlistCount").text === "0 item(s)")
+        verify(findChild(pageRow("Culto"), "playlistNote").visible)
+        compare(PlaylistsModel.count, 1)
+    }
+
+    function test_deletingAsksWhereFrom_data() {
+        return [
+            { tag: "cancel", action: "Cancelar", signedIn: true, deleted: false, forgotten: false },
+            { tag: "this device only", action: "Somente dispositivo", signedIn: true, deleted: true, forgotten: false },
+            { tag: "backup too, signed out", action: "Dispositivo e Backup", signedIn: false, deleted: true, forgotten: false },
+            { tag: "backup too, signed in", action: "Dispositivo e Backup", signedIn: true, deleted: true, forgotten: true }
+        ]
+    }
+
+    function test_deletingAsksWhereFrom(data) {
+        const forgetsBefore = TestSupport.requests("deletemediabackup").length
+        const id = makePlaylist("Apagar", [media(3)])
+        makePlaylist("Outra", [media(3)])
+        if (data.signedIn)
+            TestSupport.signIn("ana")
+        goToPage(2)
+        tryVerify(() => pageRow("Apagar") !== null)
+        mouseClick(menuOf("Apagar").itemAt(1))
+        let dialog = null
+        tryVerify(() => (dialog = findChild(overlay(), "deletePlaylistDialog")) !== null && dialog.opened)
+        compare(findChild(dialog, "deletePlaylistTitle").text,
+                "Você está prestes a excluir esta playlist. Você deseja excluí-la somente deste dispositivo ou também do backup existente? Esta ação não poderá ser desfeita.")
+        compare(findChild(dialog, "deletePlaylistText").text,
+                "Você esta prestes a excluir todos os itens dessa playlist, deseja continuar?")
+        mouseClick(findChild(dialog.footer, "deletePlaylist_" + data.action))
+        tryVerify(() => findChild(overlay(), "deletePlaylistDialog") === null)
+
+        tryCompare(PlaylistsModel, "count", data.deleted ? 1 : 2)
+        tryVerify(() => (pageRow("Apagar") === null) === data.deleted)
+        verify(pageRow("Outra") !== null)
+        if (data.forgotten) {
+            tryVerify(() => TestSupport.requests("deletemediabackup").length === forgetsBefore + 1, 5000)
+            const sent = TestSupport.requests("deletemediabackup")[forgetsBefore]
+            compare(sent.email, "ana@tonvela.example")
+            compare(sent.type, "playlist")
+            compare(Number(sent.itmid), id)
+        } else {
+            wait(300) // a request would have left by now
+            compare(TestSupport.requests("deletemediabackup").length, forgetsBefore)
+        }
+    }
+
+    function test_backupButtons_data() {
+        return [
+            { tag: "backup signed out", button: "backupButton", signedIn: false },
+            { tag: "restore signed out", button: "restoreButton", signedIn: false },
+            { tag: "backup signed in", button: "backupButton", signedIn: true,
+              text: "Você esta prestes a criar um backup de suas Playlists de Playbacks, esse backup substituirá o antigo" },
+            { tag: "restore signed in", button: "restoreButton", signedIn: true,
+              text: "Você esta prestes a restaurar suas Playlists de Playbacks, isso substituirá o antigo" }
+        ]
+    }
+
+    function test_backupButtons(data) {
+        if (data.signedIn)
+            TestSupport.signIn("ana")
+        goToPage(2)
+        const page = findChild(home(), "playlistsPage")
+        tryCompare(page, "signedIn", data.signedIn)
+        mouseClick(findChild(page, data.button))
+        if (!data.signedIn) {
+            tryCompare(stack(), "depth", 2)
+            compare(stack().currentItem.objectName, "placeholder_LoginScreen")
+            compare(findChild(overlay(), "confirmDialog"), null)
+            return
+        }
+        let dialog = null
+        tryVerify(() => (dialog = findChild(overlay(), "confirmDialog")) !== null && dialog.opened)
+        compare(findChild(dialog, "confirmDialogTitle").visible, false)
+        compare(dialog.message, data.text)
+        mouseClick(findChild(dialog, "confirmDialogOk"))
+        // Until backups exist, "Ok" says that they are coming.
+        let message = null
+        tryVerify(() => (message = findChild(overlay(), "messageDialog")) !== null && message.opened)
+        verify(findChild(message, "messageDialogText").text.startsWith("Em breve: "))
+        mouseClick(findChild(message, "messageDialogOk"))
+        tryVerify(() => findChild(overlay(), "messageDialog") === null)
+        compare(stack().depth, 1)
+    }
+
+    function test_draggingReorders_data() {
+        return [
+            { tag: "first to the end", from: 0, rows: 2, order: ["Faixa 12", "Faixa 13", "Faixa 11"] },
+            { tag: "last to the top", from: 2, rows: -2, order: ["Faixa 13", "Faixa 11", "Faixa 12"] },
+            { tag: "less than half a row", from: 0, rows: 0.4, order: ["Faixa 11", "Faixa 12", "Faixa 13"] }
+        ]
+    }
+
+    function test_draggingReorders(data) {
+        makePlaylist("Ordem", [media(11), media(12), media(13)])
+        goToPage(2)
+        let screen = openPlaylist("Ordem")
+        compare(findChild(screen, "playlistPageTitle").text, "Ordem Playlist")
+        compare(findChild(screen, "playlistItemCount").text, "3 items")
+        const list = findChild(screen, "playlistItemsList")
+        tryCompare(list, "count", 3)
+        compare(shownTitles(screen), ["Faixa 11", "Faixa 12", "Faixa 13"])
+
+        // Press the row's handle and carry it `rows` rows up or down.
+        const handle = findChild(list.itemAtIndex(data.from), "playlistItemHandle")
+        const start = handle.mapToItem(list, handle.width / 2, handle.height / 2)
+        const distance = data.rows * list.rowHeight
+        mousePress(list, start.x, start.y)
+        for (let step = 1; step <= 10; ++step)
+            mouseMove(list, start.x, start.y + distance * step / 10)
+        mouseRelease(list, start.x, start.y + distance)
+        tryCompare(list, "dragFrom", -1)
+        tryVerify(() => shownTitles(screen).join() === data.order.join())
+        // Settled: every row in its own place.
+        for (let i = 0; i < 3; ++i)
+            tryCompare(findChild(list.itemAtIndex(i), "playlistItemTitle"), "text", data.order[i])
+
+        // Stored too: left and opened again.
+        mouseClick(findChild(screen, "backButton"))
+        tryCompare(stack(), "depth", 1)
+        screen = openPlaylist("Ordem")
+        tryCompare(findChild(screen, "playlistItemsList"), "count", 3)
+        compare(shownTitles(screen), data.order)
+    }
+
+    function test_playAllPlaysTheAudioItemsFromTheFirst() {
+        makePlaylist("Mista", [media(21), media(22, { type: "video" }), media(23), media(24, { type: "Audio" })])
+        goToPage(2)
+        const screen = openPlaylist("Mista")
+        mouseClick(findChild(screen, "playAllButton"))
+        tryVerify(() => AudioPlayerModel.currentMedia !== null && AudioPlayerModel.currentMedia !== undefined)
+        compare(AudioPlayerModel.currentMedia.id, 21)
+        compare(AudioPlayerModel.queue.map(item => item.id), [21, 23])
+        tryVerify(() => stack().currentItem.objectName !== "playlistMediaScreen")
+        compare(stack().depth, 3)
+    }
+
+    function test_downloadButtonOnlyWithoutAFinishedDownload() {
+        TestSupport.storeDownload(31, "Faixa 31", "audio", false, 100)
+        const id = makePlaylist("Baixar", [media(31), media(32)])
+        goToPage(2)
+        const screen = openPlaylist("Baixar")
+        const list = findChild(screen, "playlistItemsList")
+        tryCompare(list, "count", 2)
+        verify(!findChild(list.itemAtIndex(0), "playlistItemDownload").visible)
+        const download = findChild(list.itemAtIndex(1), "playlistItemDownload")
+        verify(download.visible)
+        mouseClick(download)
+        tryCompare(stack().currentItem, "objectName", "downloaderScreen")
+        const record = stack().currentItem.routeArguments.item
+        compare(record.id, 32)
+        compare(record.playlistId, id)
+    }
+
+    // The dashboard's strip follows the playlists model and opens a playlist.
+    function test_dashboardStrip() {
+        const section = findChild(home(), "playlistsSection")
+        tryVerify(() => findChild(home(), "dashboardSections").visible, 5000)
+        compare(findChild(section, "sectionTitle").text, "Minhas Playlists")
+        verify(findChild(section, "sectionEmpty").visible)
+
+        makePlaylist("Na Tela", [media(41)])
+        const strip = findChild(section, "playlistsStrip")
+        tryVerify(() => strip.visible && strip.count === 1)
+        let card = null
+        tryVerify(() => (card = strip.itemAtIndex(0)) !== null)
+        compare(findChild(card, "playlistCardTitle").text, "Na Tela")
+        verify(findChild(card, "playlistNoCover").visible)
+        const sections = findChild(home(), "dashboardSections")
+        sections.contentY = section.y
+        mouseClick(card)
+        tryCompare(stack().currentItem, "objectName", "playlistMediaScreen")
+        compare(findChild(stack().currentItem, "playlistPageTitle").text, "Na Tela Playlist")
+    }
+}

@@ -11,6 +11,8 @@ Item {
     property MediaListModel playlistItems: null
     property var playlistId: null
     property int index: -1
+    // Room kept free at the right end (for the screen's drag handle).
+    property real trailingSpace: 0
 
     readonly property var views: media ? media.viewsCount : undefined
     // Asked again whenever the downloads change.
@@ -54,7 +56,7 @@ Item {
         anchors.left: coverCard.right
         anchors.leftMargin: 10
         anchors.right: parent.right
-        anchors.rightMargin: 10
+        anchors.rightMargin: 10 + tile.trailingSpace
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 

@@ -197,9 +197,9 @@ Page {
                 }
 
                 PlaylistMediaItemTile {
-                    anchors.left: parent.left
-                    anchors.right: handle.left
+                    width: parent.width
                     height: parent.height
+                    trailingSpace: handle.width - 10
                     media: row.media
                     playlistItems: page.playlistItems
                     playlistId: page.playlist ? page.playlist.id : null

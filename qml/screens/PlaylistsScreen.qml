@@ -286,6 +286,7 @@ Item {
                             text: modelData
                             font.capitalization: Font.MixedCase
                             flat: true
+                            Material.foreground: Material.accent
                             onClicked: {
                                 dialog.choice = modelData
                                 dialog.close()

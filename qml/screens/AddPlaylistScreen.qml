@@ -19,11 +19,6 @@ Page {
     readonly property string newPlaylistType: forList ? (mediaList.length > 0 ? mediaList[0].mediaType : "")
                                                       : (media ? media.mediaType : "")
 
-    // A playlist without a cover shows a music note in one of these, drawn at random.
-    readonly property var noteColours: ["#f44336", "#e91e63", "#9c27b0", "#673ab7", "#3f51b5", "#2196f3",
-        "#03a9f4", "#00bcd4", "#009688", "#4caf50", "#8bc34a", "#cddc39", "#ffeb3b", "#ffc107",
-        "#ff9800", "#ff5722", "#795548", "#607d8b"]
-
     function choose(row) {
         if (page.forList) {
             PlaylistsModel.addListToPlaylist(page.mediaList, row.playlistId)
@@ -143,25 +138,13 @@ Page {
 
             TapHandler { onTapped: page.choose(row) }
 
-            Item {
+            PlaylistCover {
                 id: coverBox
                 x: 15
                 y: (70 - height) / 2
                 width: page.forList ? 30 : 40
                 height: width
-                CoverImage {
-                    anchors.fill: parent
-                    visible: row.cover !== ""
-                    source: row.cover
-                }
-                MaterialIcon {
-                    objectName: "playlistNote"
-                    anchors.centerIn: parent
-                    visible: row.cover === ""
-                    name: "music_note"
-                    size: 30
-                    color: page.noteColours[Math.floor(Math.random() * page.noteColours.length)]
-                }
+                cover: row.cover
             }
 
             Column {

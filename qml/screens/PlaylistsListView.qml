@@ -9,13 +9,6 @@ Item {
     id: section
     property var playlists: []
 
-    // The colours an empty playlist's music note is drawn in, one picked at random.
-    readonly property var noteColours: [
-        Material.Red, Material.Pink, Material.Purple, Material.DeepPurple, Material.Indigo, Material.Blue,
-        Material.LightBlue, Material.Cyan, Material.Teal, Material.Green, Material.LightGreen, Material.Lime,
-        Material.Yellow, Material.Amber, Material.Orange, Material.DeepOrange, Material.Brown, Material.BlueGrey
-    ]
-
     implicitHeight: header.height + (strip.visible ? strip.height : empty.implicitHeight + 30)
 
     Text {
@@ -60,9 +53,6 @@ Item {
         delegate: Item {
             id: card
             required property var modelData
-            // Drawn each time the entry is made.
-            readonly property color noteColour:
-                Material.color(section.noteColours[Math.floor(Math.random() * section.noteColours.length)])
             width: 180
             height: 230
 
@@ -70,27 +60,13 @@ Item {
                 onTapped: Navigator.push("/playlistsmedia", { item: card.modelData.playlist, items: null })
             }
 
-            CoverImage {
-                id: cover
+            PlaylistCover {
                 width: 180
                 height: 180
                 radius: 10
-                visible: card.modelData.cover !== ""
-                source: card.modelData.cover
-            }
-            Rectangle {
-                objectName: "playlistNoCover"
-                width: 180
-                height: 180
-                radius: 10
-                visible: !cover.visible
-                color: "#e0e0e0"
-                MaterialIcon {
-                    anchors.centerIn: parent
-                    name: "music_note"
-                    size: 50
-                    color: card.noteColour
-                }
+                cover: card.modelData.cover
+                noteSize: 50
+                noteBackground: "#e0e0e0"
             }
             Text {
                 objectName: "playlistCardTitle"

@@ -15,16 +15,6 @@ Item {
     // What the backup and restore of this page cover.
     readonly property var backupTypes: ["playlist"]
 
-    // The colours an empty playlist's music note is drawn in, one picked at random.
-    readonly property var noteColours: [
-        Material.Red, Material.Pink, Material.Purple, Material.DeepPurple, Material.Indigo, Material.Blue,
-        Material.LightBlue, Material.Cyan, Material.Teal, Material.Green, Material.LightGreen, Material.Lime,
-        Material.Yellow, Material.Amber, Material.Orange, Material.DeepOrange, Material.Brown, Material.BlueGrey
-    ]
-    function randomNoteColour() {
-        return Material.color(noteColours[Math.floor(Math.random() * noteColours.length)])
-    }
-
     function emptyPlaylist(playlist) {
         Alerts.confirm("Tirar todos os Itens",
                        "Você esta prestes a excluir todos os itens dessa playlist, deseja continuar?").then(ok => {
@@ -96,8 +86,6 @@ Item {
             required property string title
             required property int itemCount
             required property string cover
-            // Drawn each time the row is made.
-            readonly property color noteColour: screen.randomNoteColour()
             width: list.width
             height: 64
 
@@ -105,25 +93,13 @@ Item {
                 onTapped: Navigator.push("/playlistsmedia", { item: row.playlist, items: null })
             }
 
-            Item {
+            PlaylistCover {
                 id: picture
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 width: 40
                 height: 40
-                CoverImage {
-                    anchors.fill: parent
-                    visible: row.cover !== ""
-                    source: row.cover
-                }
-                MaterialIcon {
-                    objectName: "playlistNote"
-                    anchors.centerIn: parent
-                    visible: row.cover === ""
-                    name: "music_note"
-                    size: 30
-                    color: row.noteColour
-                }
+                cover: row.cover
             }
 
             Column {

@@ -4,6 +4,7 @@
 #include "database/SQLiteDbProvider.h"
 #include "providers/PlaylistMediaScreenModel.h"
 #include "providers/PlaylistsModel.h"
+#include "service/ContentService.h"
 #include "support/AwaitTask.h"
 
 #include <QAbstractItemModelTester>
@@ -51,12 +52,13 @@ struct Fixture
     QTemporaryDir dir;
     SQLiteDbProvider database{dir.filePath(u"tonvela.db"_s)};
     EventBus bus{nullptr};
+    ContentService service{QUrl(u"http://127.0.0.1:9"_s)}; // asked nothing here
     std::unique_ptr<PlaylistsModel> model;
 
     Fixture()
     {
         database.open().waitForFinished();
-        model = std::make_unique<PlaylistsModel>(database, bus);
+        model = std::make_unique<PlaylistsModel>(database, bus, service);
         awaitTask(model->getPlaylists());
     }
 

@@ -94,6 +94,19 @@ ApplicationWindow {
             Notices.show("Não foi possível tocar esta faixa")
         }
     }
+    // A change to the lists that could not be stored: the lists show what is stored.
+    Connections {
+        target: PlaylistsModel
+        function onFailed(message) {
+            Notices.show("Não foi possível salvar a alteração da playlist")
+        }
+    }
+    Connections {
+        target: BookmarksModel
+        function onFailed(message) {
+            Notices.show("Não foi possível salvar a alteração dos favoritos")
+        }
+    }
 
     Shortcut {
         sequences: [StandardKey.Back, "Esc"]

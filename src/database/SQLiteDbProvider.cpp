@@ -1,6 +1,7 @@
 #include "SQLiteDbProvider.h"
 
 #include "DatabaseError.h"
+#include "SqlConnection.h"
 #include "utils/BrokenFile.h"
 
 #include <QDir>
@@ -46,36 +47,6 @@ const QStringList createStatements = {
     u"CREATE TABLE userdata (email TEXT, name TEXT)"_s,
 };
 
-// SQLite's primary result codes of interest.
-constexpr int sqliteCorrupt = 11;
-constexpr int sqliteReadOnly = 8;
-constexpr int sqliteNotADatabase = 26;
-
-int sqliteCode(const QSqlError &error)
-{
-    return error.nativeErrorCode().toInt() & 0xff; // an extended code's low byte is its primary one
-}
-
-[[noreturn]] void fail(const QString &sql, const QSqlError &error)
-{
-    if (sqliteCode(error) == sqliteReadOnly)
-        throw DatabaseError(u"%1: the database file is read-only, nothing was stored"_s.arg(sql.left(60)));
-    throw DatabaseError(u"%1: %2"_s.arg(sql.left(60), error.text()));
-}
-
-QSqlQuery exec(QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        fail(sql, query.lastError());
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(sql, query.lastError());
-    return query;
-}
-
 // Whether the file exists and this process may read it but not write it (the permission
 // bits, a read-only file system ...), tried the way SQLite opens it.
 bool isReadOnlyFile(const QString &path)
@@ -93,14 +64,16 @@ std::optional<int> schemaVersion(QSqlDatabase &db)
     QSqlQuery query(db);
     if (query.exec(u"SELECT count(*) FROM sqlite_master"_s) && query.exec(u"PRAGMA user_version"_s) && query.next())
         return query.value(0).toInt();
-    const int code = sqliteCode(query.lastError());
-    if (code == sqliteNotADatabase || code == sqliteCorrupt)
+    const int code = SqlConnection::sqliteCode(query.lastError());
+    if (code == SqlConnection::sqliteNotADatabase || code == SqlConnection::sqliteCorrupt)
         return std::nullopt;
-    fail(u"reading the schema"_s, query.lastError());
+    SqlConnection::fail(u"reading the schema"_s, query.lastError());
 }
 
-QList<QVariantMap> rows(QSqlQuery query)
+// The rows of a statement that has run; the statement is reset when the handle goes.
+QList<QVariantMap> rows(SqlConnection::Statement statement)
 {
+    QSqlQuery &query = statement.query();
     QList<QVariantMap> out;
     while (query.next()) {
         const QSqlRecord record = query.record();
@@ -114,9 +87,9 @@ QList<QVariantMap> rows(QSqlQuery query)
     return out;
 }
 
-bool anyRow(QSqlQuery query)
+bool anyRow(SqlConnection::Statement statement)
 {
-    return query.next();
+    return statement->next();
 }
 
 QString placeholders(qsizetype count)
@@ -146,29 +119,10 @@ QVariantList mediaValues(const Media &media)
     return ColumnFields::values(media, Media::mediaColumnFields());
 }
 
-// Runs `job` in one transaction: everything it wrote is kept, or nothing when it throws.
-template<class Job>
-void inTransaction(QSqlDatabase &db, Job job)
+void insertPlaylistMedia(SqlConnection &db, const Media &media, qint64 playlistId)
 {
-    if (!db.transaction())
-        fail(u"BEGIN"_s, db.lastError());
-    try {
-        job();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        fail(u"COMMIT"_s, error);
-    }
-}
-
-void insertPlaylistMedia(QSqlDatabase &db, const Media &media, qint64 playlistId)
-{
-    exec(db, insertSql(u"REPLACE"_s, u"media_playlists"_s, Media::playlistscolumns),
-         QVariantList{media.id, playlistId} + mediaValues(media));
+    static const QString sql = insertSql(u"REPLACE"_s, u"media_playlists"_s, Media::playlistscolumns);
+    db.exec(sql, QVariantList{media.id, playlistId} + mediaValues(media));
 }
 
 } // namespace
@@ -183,8 +137,7 @@ SQLiteDbProvider::SQLiteDbProvider(const QString &path)
 SQLiteDbProvider::~SQLiteDbProvider()
 {
     m_worker.run([this] {
-        if (m_open)
-            QSqlDatabase::database(m_connectionName, false).close();
+        m_connection.reset();
         QSqlDatabase::removeDatabase(m_connectionName);
     });
 }
@@ -208,10 +161,10 @@ QSqlDatabase SQLiteDbProvider::connect(bool readOnly)
     return db;
 }
 
-QSqlDatabase SQLiteDbProvider::database()
+SqlConnection &SQLiteDbProvider::connection()
 {
-    if (m_open)
-        return QSqlDatabase::database(m_connectionName, false);
+    if (m_connection)
+        return *m_connection;
 
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         throw DatabaseError(u"cannot create the folder of %1"_s.arg(m_path));
@@ -242,40 +195,39 @@ QSqlDatabase SQLiteDbProvider::database()
         if (*version == 0)
             throw DatabaseError(u"%1 is read-only and holds no tables"_s.arg(m_path));
         qCWarning(lcDb) << "database file" << m_path << "is read-only: it is read, nothing is stored";
-        m_open = true;
-        return db;
+        m_connection = std::make_unique<SqlConnection>(db);
+        return *m_connection;
     }
-    exec(db, u"PRAGMA journal_mode=WAL"_s);
+    auto connection = std::make_unique<SqlConnection>(db);
+    connection->exec(u"PRAGMA journal_mode=WAL"_s);
 
     // A file whose schema version is still 0 is new: create the tables and mark it version 1,
     // all in one transaction so that a crash cannot leave half a schema behind.
     if (*version == 0) {
-        inTransaction(db, [&db] {
+        connection->inTransaction([&connection] {
             for (const QString &statement : createStatements)
-                exec(db, statement);
-            exec(db, u"PRAGMA user_version = 1"_s);
+                connection->exec(statement);
+            connection->exec(u"PRAGMA user_version = 1"_s);
         });
         qCDebug(lcDb) << "created" << m_path;
     }
-    m_open = true;
-    return db;
+    m_connection = std::move(connection);
+    return *m_connection;
 }
 
 template<class Job>
 auto SQLiteDbProvider::run(Job job)
 {
     return m_worker.run([this, job = std::move(job)] {
-        QSqlDatabase db = database();
-        return job(db);
+        return job(connection());
     });
 }
 
-void SQLiteDbProvider::runUnwaited(const char *what, std::function<void(QSqlDatabase &)> job)
+void SQLiteDbProvider::runUnwaited(const char *what, std::function<void(SqlConnection &)> job)
 {
     m_worker.run([this, what, job = std::move(job)] {
         try {
-            QSqlDatabase db = database();
-            job(db);
+            job(connection());
         } catch (const std::exception &error) {
             qCWarning(lcDb) << what << "failed:" << error.what();
         }
@@ -284,40 +236,40 @@ void SQLiteDbProvider::runUnwaited(const char *what, std::function<void(QSqlData
 
 QFuture<void> SQLiteDbProvider::open()
 {
-    return run([](QSqlDatabase &) {});
+    return run([](SqlConnection &) {});
 }
 
 // downloads
 
 QFuture<void> SQLiteDbProvider::addNewDownloadItem(const Downloads &download)
 {
-    return run([download](QSqlDatabase &db) {
-        exec(db, insertSql(u"IGNORE"_s, u"downloads"_s, Downloads::downloadscolumns),
-             ColumnFields::values(download, Downloads::columnFields()));
+    return run([download](SqlConnection &db) {
+        static const QString sql = insertSql(u"IGNORE"_s, u"downloads"_s, Downloads::downloadscolumns);
+        db.exec(sql, ColumnFields::values(download, Downloads::columnFields()));
     });
 }
 
 QFuture<QList<Downloads>> SQLiteDbProvider::getAllDownloads()
 {
-    return run([](QSqlDatabase &db) {
+    return run([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM downloads ORDER BY timeStamp DESC"_s.arg(
             Downloads::downloadscolumns.join(u','));
-        return mapRows(rows(exec(db, sql)), &Downloads::fromMap);
+        return mapRows(rows(db.exec(sql)), &Downloads::fromMap);
     });
 }
 
 QFuture<bool> SQLiteDbProvider::isMediainDownloads(const Downloads &download)
 {
-    return run([id = download.id](QSqlDatabase &db) {
-        return anyRow(exec(db, u"SELECT id FROM downloads WHERE id = ?"_s, {id}));
+    return run([id = download.id](SqlConnection &db) {
+        return anyRow(db.exec(u"SELECT id FROM downloads WHERE id = ?"_s, {id}));
     });
 }
 
 QFuture<std::optional<Media>> SQLiteDbProvider::getDownloadedmedia(const Media &media)
 {
-    return run([id = media.id](QSqlDatabase &db) -> std::optional<Media> {
+    return run([id = media.id](SqlConnection &db) -> std::optional<Media> {
         const auto sql = u"SELECT %1 FROM downloads WHERE id = ?"_s.arg(Downloads::downloadscolumns.join(u','));
-        const auto found = rows(exec(db, sql, {id}));
+        const auto found = rows(db.exec(sql, {id}));
         if (found.isEmpty())
             return std::nullopt;
         return Media::fromMap(found.first());
@@ -327,79 +279,79 @@ QFuture<std::optional<Media>> SQLiteDbProvider::getDownloadedmedia(const Media &
 void SQLiteDbProvider::deleteDownloadMedia(qint64 id)
 {
     runUnwaited("deleteDownloadMedia",
-                [id](QSqlDatabase &db) { exec(db, u"DELETE FROM downloads WHERE id = ?"_s, {id}); });
+                [id](SqlConnection &db) { db.exec(u"DELETE FROM downloads WHERE id = ?"_s, {id}); });
 }
 
 // bookmarks
 
 QFuture<void> SQLiteDbProvider::bookmarkMedia(const Media &media)
 {
-    return run([media](QSqlDatabase &db) {
-        exec(db, insertSql(u"REPLACE"_s, u"bookmarks"_s, Media::bookmarkscolumns),
-             QVariantList{media.id} + mediaValues(media));
+    return run([media](SqlConnection &db) {
+        static const QString sql = insertSql(u"REPLACE"_s, u"bookmarks"_s, Media::bookmarkscolumns);
+        db.exec(sql, QVariantList{media.id} + mediaValues(media));
     });
 }
 
 QFuture<bool> SQLiteDbProvider::isMediaBookmarked(const Media &media)
 {
-    return run([id = media.id](QSqlDatabase &db) {
-        return anyRow(exec(db, u"SELECT id FROM bookmarks WHERE id = ?"_s, {id}));
+    return run([id = media.id](SqlConnection &db) {
+        return anyRow(db.exec(u"SELECT id FROM bookmarks WHERE id = ?"_s, {id}));
     });
 }
 
 QFuture<QList<Media>> SQLiteDbProvider::getAllMediaBookmarks()
 {
-    return run([](QSqlDatabase &db) {
+    return run([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM bookmarks"_s.arg(Media::bookmarkscolumns.join(u','));
-        return mapRows(rows(exec(db, sql)), &Media::fromMap);
+        return mapRows(rows(db.exec(sql)), &Media::fromMap);
     });
 }
 
 void SQLiteDbProvider::deleteBookmarkedMedia(qint64 id)
 {
     runUnwaited("deleteBookmarkedMedia",
-                [id](QSqlDatabase &db) { exec(db, u"DELETE FROM bookmarks WHERE id = ?"_s, {id}); });
+                [id](SqlConnection &db) { db.exec(u"DELETE FROM bookmarks WHERE id = ?"_s, {id}); });
 }
 
 // playlists
 
 QFuture<qint64> SQLiteDbProvider::newPlaylist(const QString &title, const QString &type)
 {
-    return run([title, type](QSqlDatabase &db) {
-        return exec(db, u"INSERT OR REPLACE INTO playlists (title, type) VALUES (?, ?)"_s, {title, type})
-            .lastInsertId()
+    return run([title, type](SqlConnection &db) {
+        return db.exec(u"INSERT OR REPLACE INTO playlists (title, type) VALUES (?, ?)"_s, {title, type})
+            ->lastInsertId()
             .toLongLong();
     });
 }
 
 QFuture<void> SQLiteDbProvider::newPlaylistwithID(qint64 id, const QString &title, const QString &type)
 {
-    return run([id, title, type](QSqlDatabase &db) {
-        exec(db, u"INSERT OR REPLACE INTO playlists (id, title, type) VALUES (?, ?, ?)"_s, {id, title, type});
+    return run([id, title, type](SqlConnection &db) {
+        db.exec(u"INSERT OR REPLACE INTO playlists (id, title, type) VALUES (?, ?, ?)"_s, {id, title, type});
     });
 }
 
 QFuture<bool> SQLiteDbProvider::isPlaylistExist(qint64 id)
 {
-    return run([id](QSqlDatabase &db) {
-        return anyRow(exec(db, u"SELECT id FROM playlists WHERE id = ?"_s, {id}));
+    return run([id](SqlConnection &db) {
+        return anyRow(db.exec(u"SELECT id FROM playlists WHERE id = ?"_s, {id}));
     });
 }
 
 QFuture<QList<Playlists>> SQLiteDbProvider::getAllPlaylists()
 {
-    return run([](QSqlDatabase &db) {
+    return run([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM playlists"_s.arg(Playlists::columns.join(u','));
-        return mapRows(rows(exec(db, sql)), &Playlists::fromMap);
+        return mapRows(rows(db.exec(sql)), &Playlists::fromMap);
     });
 }
 
 QFuture<QList<QVariantMap>> SQLiteDbProvider::getAllPlaylistsMap()
 {
-    return run([](QSqlDatabase &db) {
+    return run([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM playlists"_s.arg(Playlists::columns.join(u','));
         QList<QVariantMap> out;
-        for (const QVariantMap &row : rows(exec(db, sql))) {
+        for (const QVariantMap &row : rows(db.exec(sql))) {
             const Playlists playlist = Playlists::fromMap(row);
             out.append({{u"playlistid"_s, playlist.id}, {u"type"_s, playlist.type}, {u"name"_s, playlist.title}});
         }
@@ -410,15 +362,15 @@ QFuture<QList<QVariantMap>> SQLiteDbProvider::getAllPlaylistsMap()
 void SQLiteDbProvider::deletePlaylist(qint64 id)
 {
     runUnwaited("deletePlaylist",
-                [id](QSqlDatabase &db) { exec(db, u"DELETE FROM playlists WHERE id = ?"_s, {id}); });
+                [id](SqlConnection &db) { db.exec(u"DELETE FROM playlists WHERE id = ?"_s, {id}); });
 }
 
 QFuture<void> SQLiteDbProvider::deletePlaylistWithMedia(qint64 id)
 {
-    return run([id](QSqlDatabase &db) {
-        inTransaction(db, [&db, id] {
-            exec(db, u"DELETE FROM playlists WHERE id = ?"_s, {id});
-            exec(db, u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {id});
+    return run([id](SqlConnection &db) {
+        db.inTransaction([&db, id] {
+            db.exec(u"DELETE FROM playlists WHERE id = ?"_s, {id});
+            db.exec(u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {id});
         });
     });
 }
@@ -427,14 +379,14 @@ QFuture<void> SQLiteDbProvider::deletePlaylistWithMedia(qint64 id)
 
 QFuture<void> SQLiteDbProvider::addMediaToPlaylists(const Media &media, qint64 playlistId)
 {
-    return run([media, playlistId](QSqlDatabase &db) { insertPlaylistMedia(db, media, playlistId); });
+    return run([media, playlistId](SqlConnection &db) { insertPlaylistMedia(db, media, playlistId); });
 }
 
 QFuture<void> SQLiteDbProvider::replacePlaylistsMedia(qint64 playlistId, const QList<Media> &list)
 {
-    return run([playlistId, list](QSqlDatabase &db) {
-        inTransaction(db, [&db, playlistId, &list] {
-            exec(db, u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
+    return run([playlistId, list](SqlConnection &db) {
+        db.inTransaction([&db, playlistId, &list] {
+            db.exec(u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
             for (const Media &media : list)
                 insertPlaylistMedia(db, media, playlistId);
         });
@@ -443,9 +395,9 @@ QFuture<void> SQLiteDbProvider::replacePlaylistsMedia(qint64 playlistId, const Q
 
 QFuture<bool> SQLiteDbProvider::isMediaAddedToPlaylist(const Media &media, qint64 playlistId)
 {
-    return run([id = media.id, playlistId](QSqlDatabase &db) {
+    return run([id = media.id, playlistId](SqlConnection &db) {
         return anyRow(
-            exec(db, u"SELECT id FROM media_playlists WHERE id = ? AND playlistId = ?"_s, {id, playlistId}));
+            db.exec(u"SELECT id FROM media_playlists WHERE id = ? AND playlistId = ?"_s, {id, playlistId}));
     });
 }
 
@@ -453,51 +405,51 @@ QFuture<bool> SQLiteDbProvider::isMediaAddedToPlaylist(const Media &media, qint6
 // returns a playlist's rows in the order they were inserted, which is the playlist's order.
 QFuture<QList<Media>> SQLiteDbProvider::getAllPlaylistsMedia(qint64 playlistId)
 {
-    return run([playlistId](QSqlDatabase &db) {
+    return run([playlistId](SqlConnection &db) {
         const auto sql =
             u"SELECT %1 FROM media_playlists WHERE playlistId = ?"_s.arg(Media::playlistscolumns.join(u','));
-        return mapRows(rows(exec(db, sql, {playlistId})), &Media::fromMap);
+        return mapRows(rows(db.exec(sql, {playlistId})), &Media::fromMap);
     });
 }
 
 QFuture<int> SQLiteDbProvider::getPlaylistsMediaCount(qint64 playlistId)
 {
-    return run([playlistId](QSqlDatabase &db) {
-        QSqlQuery query = exec(db, u"SELECT COUNT(*) FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
-        return query.next() ? query.value(0).toInt() : 0;
+    return run([playlistId](SqlConnection &db) {
+        auto query = db.exec(u"SELECT COUNT(*) FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
+        return query->next() ? query->value(0).toInt() : 0;
     });
 }
 
 QFuture<QString> SQLiteDbProvider::getPlayListFirstMediaThumbnail(qint64 playlistId)
 {
-    return run([playlistId](QSqlDatabase &db) -> QString {
+    return run([playlistId](SqlConnection &db) -> QString {
         const auto sql =
             u"SELECT %1 FROM media_playlists WHERE playlistId = ?"_s.arg(Media::playlistscolumns.join(u','));
-        QSqlQuery query = exec(db, sql, {playlistId});
-        if (!query.next())
+        auto query = db.exec(sql, {playlistId});
+        if (!query->next())
             return u""_s;
-        const QVariant cover = query.value(u"coverPhoto"_s);
+        const QVariant cover = query->value(u"coverPhoto"_s);
         return cover.isNull() ? QString() : cover.toString();
     });
 }
 
 void SQLiteDbProvider::removeMediaFromPlaylist(const Media &media, qint64 playlistId)
 {
-    runUnwaited("removeMediaFromPlaylist", [id = media.id, playlistId](QSqlDatabase &db) {
-        exec(db, u"DELETE FROM media_playlists WHERE id = ? AND playlistId = ?"_s, {id, playlistId});
+    runUnwaited("removeMediaFromPlaylist", [id = media.id, playlistId](SqlConnection &db) {
+        db.exec(u"DELETE FROM media_playlists WHERE id = ? AND playlistId = ?"_s, {id, playlistId});
     });
 }
 
 void SQLiteDbProvider::deletePlaylistsMedia(qint64 playlistId)
 {
-    runUnwaited("deletePlaylistsMedia", [playlistId](QSqlDatabase &db) {
-        exec(db, u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
+    runUnwaited("deletePlaylistsMedia", [playlistId](SqlConnection &db) {
+        db.exec(u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
     });
 }
 
 QFuture<void> SQLiteDbProvider::updateAllPlaylistMedia(const Media &media, const QString &url)
 {
-    return run([map = media.toMap3(), url](QSqlDatabase &db) {
+    return run([map = media.toMap3(), url](SqlConnection &db) {
         QStringList assignments;
         QVariantList values;
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -505,25 +457,25 @@ QFuture<void> SQLiteDbProvider::updateAllPlaylistMedia(const Media &media, const
             values.append(it.value());
         }
         values.append(url);
-        exec(db, u"UPDATE media_playlists SET %1 WHERE streamUrl = ?"_s.arg(assignments.join(u", ")), values);
+        db.exec(u"UPDATE media_playlists SET %1 WHERE streamUrl = ?"_s.arg(assignments.join(u", ")), values);
     });
 }
 
 QFuture<void> SQLiteDbProvider::streamPlaylistMediaAgain(qint64 id, const QString &fileName, const QString &url)
 {
-    return run([id, fileName, url](QSqlDatabase &db) {
+    return run([id, fileName, url](SqlConnection &db) {
         // Flags are stored as 0 for true and 1 for false.
-        exec(db, u"UPDATE media_playlists SET streamUrl = ?, http = 0 WHERE id = ? AND streamUrl = ? AND http = 1"_s,
+        db.exec(u"UPDATE media_playlists SET streamUrl = ?, http = 0 WHERE id = ? AND streamUrl = ? AND http = 1"_s,
              {url, id, fileName});
     });
 }
 
 QFuture<QList<QVariantMap>> SQLiteDbProvider::getAllMediaPlaylistsFiles()
 {
-    return run([](QSqlDatabase &db) {
+    return run([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM media_playlists"_s.arg(Media::playlistscolumns.join(u','));
         QList<QVariantMap> out;
-        for (const QVariantMap &row : rows(exec(db, sql))) {
+        for (const QVariantMap &row : rows(db.exec(sql))) {
             const Media entry = Media::fromMap(row);
             out.append({
                 {u"media"_s, entry.id},
@@ -542,8 +494,8 @@ QFuture<QList<QVariantMap>> SQLiteDbProvider::getAllMediaPlaylistsFiles()
 
 QFuture<void> SQLiteDbProvider::insertUser(const Userdata &user)
 {
-    return run([user](QSqlDatabase &db) {
-        exec(db, u"INSERT INTO userdata (email, name) VALUES (?, ?)"_s,
+    return run([user](SqlConnection &db) {
+        db.exec(u"INSERT INTO userdata (email, name) VALUES (?, ?)"_s,
              {user.email.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(user.email),
               user.name.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(user.name)});
     });
@@ -551,8 +503,8 @@ QFuture<void> SQLiteDbProvider::insertUser(const Userdata &user)
 
 QFuture<std::optional<Userdata>> SQLiteDbProvider::getUserData()
 {
-    return run([](QSqlDatabase &db) -> std::optional<Userdata> {
-        const auto found = rows(exec(db, u"SELECT %1 FROM userdata"_s.arg(Userdata::columns.join(u','))));
+    return run([](SqlConnection &db) -> std::optional<Userdata> {
+        const auto found = rows(db.exec(u"SELECT %1 FROM userdata"_s.arg(Userdata::columns.join(u','))));
         if (found.isEmpty())
             return std::nullopt;
         return Userdata::fromMap(found.first());
@@ -561,5 +513,5 @@ QFuture<std::optional<Userdata>> SQLiteDbProvider::getUserData()
 
 QFuture<void> SQLiteDbProvider::deleteUserData()
 {
-    return run([](QSqlDatabase &db) { exec(db, u"DELETE FROM userdata"_s); });
+    return run([](SqlConnection &db) { db.exec(u"DELETE FROM userdata"_s); });
 }

@@ -11,7 +11,10 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
+
+class SqlConnection;
 
 
 // The only path to the local database file. Every statement runs on one database thread,
@@ -86,12 +89,12 @@ private:
     template<class Job>
     auto run(Job job);
     // For the deletions nobody waits for: ordered like the rest, failures only logged.
-    void runUnwaited(const char *what, std::function<void(QSqlDatabase &)> job);
-    QSqlDatabase database(); // on the database thread only: opens on first use
+    void runUnwaited(const char *what, std::function<void(SqlConnection &)> job);
+    SqlConnection &connection(); // on the database thread only: opens on first use
     QSqlDatabase connect(bool readOnly);
 
     QString m_path;
     QString m_connectionName;
-    bool m_open = false; // touched on the database thread only
+    std::unique_ptr<SqlConnection> m_connection; // touched on the database thread only
     SerialWorker m_worker;
 };

@@ -1,5 +1,6 @@
 #include "database/DatabaseError.h"
 #include "database/SQLiteDbProvider.h"
+#include "database/SqlConnection.h"
 #include "models/Downloads.h"
 #include "models/FormatError.h"
 #include "models/Media.h"
@@ -736,6 +737,121 @@ private slots:
         const QString thumbnail = wait(db().getPlayListFirstMediaThumbnail(m_playlist));
         QCOMPARE(thumbnail, expected);
         QCOMPARE(thumbnail.isNull(), expectNull);
+    }
+
+    void replacingItemsGivesTheNewOrderAndLeavesOtherPlaylists()
+    {
+        const qint64 other = wait(db().newPlaylist(u"Other"_s, u"audio"_s));
+        const Media a = fullMedia(1), b = fullMedia(2), c = fullMedia(3);
+        for (const Media &item : {a, b, c})
+            wait(db().addMediaToPlaylists(item, m_playlist));
+        wait(db().addMediaToPlaylists(b, other));
+
+        wait(db().replacePlaylistsMedia(m_playlist, {c, a, b}));
+        const QList<Media> expected = {inPlaylist(c, m_playlist), inPlaylist(a, m_playlist), inPlaylist(b, m_playlist)};
+        QCOMPARE(wait(db().getAllPlaylistsMedia(m_playlist)), expected);
+        QCOMPARE(wait(db().getAllPlaylistsMedia(other)), QList<Media>{inPlaylist(b, other)});
+        reopen();
+        QCOMPARE(wait(db().getAllPlaylistsMedia(m_playlist)), expected);
+    }
+
+    // A failure in the middle of a change that takes several statements (made here by a
+    // trigger another connection adds to the file) leaves the playlist as it was.
+    void interruptedChangeLeavesThePlaylistAsItWas_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("deletePlaylist"); // deletePlaylistWithMedia, else a reorder
+        QTest::newRow("reorder, the second insert fails")
+            << u"BEFORE INSERT ON media_playlists WHEN NEW.title = 'boom'"_s << false;
+        QTest::newRow("deleting the playlist, its items' delete fails") << u"BEFORE DELETE ON media_playlists"_s
+                                                                        << true;
+    }
+    void interruptedChangeLeavesThePlaylistAsItWas()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, deletePlaylist);
+        const QList<Media> items = {media(1), media(2), media(3)};
+        for (const Media &item : items)
+            wait(db().addMediaToPlaylists(item, m_playlist));
+        const QList<Media> before = wait(db().getAllPlaylistsMedia(m_playlist));
+        RawDb raw(dbPath());
+        raw.rows(u"CREATE TRIGGER boom %1 BEGIN SELECT RAISE(ABORT, 'boom'); END"_s.arg(trigger));
+
+        Media boom = media(4);
+        boom.title = u"boom"_s;
+        if (deletePlaylist)
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, wait(db().deletePlaylistWithMedia(m_playlist)));
+        else
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     wait(db().replacePlaylistsMedia(m_playlist, {items[2], boom, items[0]})));
+
+        QCOMPARE(wait(db().getAllPlaylistsMedia(m_playlist)), before);
+        QVERIFY(wait(db().isPlaylistExist(m_playlist)));
+        QCOMPARE(raw.value(u"SELECT COUNT(*) FROM media_playlists"_s).toInt(), items.size());
+        QCOMPARE(raw.value(u"SELECT COUNT(*) FROM playlists"_s).toInt(), 1);
+
+        // Nothing of the failed change is left pending: once the trigger is gone it goes through.
+        raw.rows(u"DROP TRIGGER boom"_s);
+        if (deletePlaylist) {
+            wait(db().deletePlaylistWithMedia(m_playlist));
+            QVERIFY(!wait(db().isPlaylistExist(m_playlist)));
+            QCOMPARE(raw.value(u"SELECT COUNT(*) FROM media_playlists"_s).toInt(), 0);
+        } else {
+            wait(db().replacePlaylistsMedia(m_playlist, {items[2], boom, items[0]}));
+            QCOMPARE(ids(wait(db().getAllPlaylistsMedia(m_playlist))), (QList<qint64>{3, 4, 1}));
+        }
+    }
+
+    // Statements are prepared once per connection and kept: one used again, one left after
+    // reading its first row, and the connection reopened all behave like fresh statements.
+    void keptStatementsBehaveLikeFreshOnes()
+    {
+        QTest::failOnWarning(QRegularExpression(u"still in use"_s));
+        for (qint64 id : {1, 2, 3})
+            wait(db().addMediaToPlaylists(media(id), m_playlist));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(ids(wait(db().getAllPlaylistsMedia(m_playlist))), (QList<qint64>{1, 2, 3}));
+            QVERIFY(wait(db().isMediaAddedToPlaylist(media(2), m_playlist)));
+        }
+
+        // The cover is read from the first row only; the statement must not keep the read
+        // open, or the deletion after it stays uncommitted, unseen by other connections.
+        QCOMPARE(wait(db().getPlayListFirstMediaThumbnail(m_playlist)), media(1).coverPhoto);
+        db().deletePlaylistsMedia(m_playlist);
+        QCOMPARE(wait(db().getPlaylistsMediaCount(m_playlist)), 0);
+        RawDb raw(dbPath());
+        QCOMPARE(raw.value(u"SELECT COUNT(*) FROM media_playlists"_s).toInt(), 0);
+
+        reopen();
+        wait(db().addMediaToPlaylists(media(4), m_playlist));
+        QCOMPARE(ids(wait(db().getAllPlaylistsMedia(m_playlist))), QList<qint64>{4});
+        QCOMPARE(raw.value(u"SELECT COUNT(*) FROM media_playlists"_s).toInt(), 1);
+    }
+
+    // Two uses of the same text at once each get a statement of their own.
+    void sameStatementUsedTwiceAtOnceReadsIndependently()
+    {
+        for (const QString &title : {u"Second"_s, u"Third"_s})
+            wait(db().newPlaylist(title, u"audio"_s));
+        const QString name = u"lent-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            plain.setDatabaseName(dbPath());
+            QVERIFY(plain.open());
+            SqlConnection connection(plain);
+            const QString sql = u"SELECT title FROM playlists ORDER BY id"_s;
+            QStringList outer, inner;
+            auto first = connection.exec(sql);
+            while (first->next()) {
+                outer.append(first->value(0).toString());
+                auto second = connection.exec(sql);
+                QVERIFY(second->next());
+                inner.append(second->value(0).toString());
+            }
+            QCOMPARE(outer, (QStringList{u"Fixture"_s, u"Second"_s, u"Third"_s}));
+            QCOMPARE(inner, (QStringList{u"Fixture"_s, u"Fixture"_s, u"Fixture"_s}));
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     void updateAllPlaylistMediaRewritesMatchingRowsOnly()

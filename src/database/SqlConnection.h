@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <unordered_map>
+
+// The open database file and its prepared statements, one per SQL text, kept for the life of
+// the connection. Used on the database thread only.
+class SqlConnection
+{
+    using Cache = std::unordered_map<QString, QSqlQuery>;
+
+public:
+    // A prepared statement lent out of the cache for one use. When the handle goes, the
+    // statement is reset (no rows held, so no read transaction stays open) and goes back; a
+    // text asked for again while lent out gets a statement of its own, so uses never clash.
+    class Statement
+    {
+    public:
+        Statement(Statement &&) = default;
+        Statement &operator=(Statement &&) = delete;
+        ~Statement();
+
+        QSqlQuery &query() { return m_node.mapped(); }
+        QSqlQuery *operator->() { return &query(); }
+        // Runs the statement again with `values` bound in order; throws DatabaseError.
+        QSqlQuery &exec(const QVariantList &values);
+
+    private:
+        friend class SqlConnection;
+        Statement(Cache &cache, Cache::node_type node);
+
+        Cache &m_cache;
+        Cache::node_type m_node;
+    };
+
+    explicit SqlConnection(QSqlDatabase db);
+    ~SqlConnection(); // drops the statements, then closes the file
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    QSqlDatabase &database() { return m_db; }
+
+    // The statement for `sql`, prepared once per connection.
+    Statement prepared(const QString &sql);
+    // Runs `sql` with `values` bound in order; throws DatabaseError.
+    Statement exec(const QString &sql, const QVariantList &values = {});
+
+    // Runs `job` in one transaction: everything it wrote is kept, or nothing when it throws.
+    template<class Job>
+    void inTransaction(Job job)
+    {
+        if (!m_db.transaction())
+            fail(QStringLiteral("BEGIN"), m_db.lastError());
+        try {
+            job();
+        } catch (...) {
+            m_db.rollback();
+            throw;
+        }
+        if (!m_db.commit()) {
+            const QSqlError error = m_db.lastError();
+            m_db.rollback();
+            fail(QStringLiteral("COMMIT"), error);
+        }
+    }
+
+    // SQLite's primary result code of a failure.
+    static int sqliteCode(const QSqlError &error);
+    // Throws the DatabaseError for `error` met running `sql`.
+    [[noreturn]] static void fail(const QString &sql, const QSqlError &error);
+
+    static constexpr int sqliteReadOnly = 8;
+    static constexpr int sqliteCorrupt = 11;
+    static constexpr int sqliteNotADatabase = 26;
+
+private:
+    QSqlDatabase m_db;
+    Cache m_statements;
+};

@@ -6,17 +6,23 @@
 //            transaction);
 //   floor:   the sqlite3 C API on a second file made the same way (the program's schema, WAL,
 //            the same busy timeout): one transaction, the same DELETE, and the same INSERT
-//            (same column list) prepared once and run 1,000 times over values converted to
-//            UTF-8 beforehand.
+//            (same column list) prepared once and run 1,000 times, each value bound straight
+//            from the records' members, texts as they hold them (UTF-16, which SQLite converts
+//            to the file's UTF-8, as it does for the program). Shown beside it, not counted: the
+//            same with the texts converted to UTF-8 beforehand, outside the clock.
 // The items are shaped like the demo catalogue's: every column filled, eight stream URLs,
 // the lyrics in each of the eight lyric columns and a chord sheet per key. Each run moves
 // the items into a new order (the same for both sides); the two take turns at going first,
 // so that a busy moment of the machine falls on both; the first run warms up and is not
 // counted. Prints medians (and the spread) and their ratio; exits with 1 when the program
 // takes more than 60 ms or more than 1.5 times the floor.
+// Both sides use the program's connection settings; each write is followed by a checkpoint
+// (copying the log into the file), timed apart: the program runs it as a job of its own after
+// a write that made the log long, and the bench waits for it before going on; the floor runs
+// it right after its commit.
 // Then, once, the way a reorder was written before it had a transaction of its own: the
 // playlist emptied and each item added with addMediaToPlaylists, awaited one after another,
-// each its own transaction.
+// each its own transaction (checkpoints included).
 //
 // Usage: bench_playlist_reorder [runs] [folder]   (default 21 runs, in a temporary folder)
 
@@ -124,7 +130,12 @@ public:
     {
         check(sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), "open");
         sqlite3_busy_timeout(m_db, 5000);
+        // The program's connection settings: commits not waiting for the disk, the log copied
+        // into the file by a checkpoint of its own, a 32 MB page cache.
         exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous = NORMAL");
+        exec("PRAGMA wal_autocheckpoint = 0");
+        exec("PRAGMA cache_size = -32768");
         const QString insert = u"INSERT OR REPLACE INTO media_playlists (%1) VALUES (%2)"_s.arg(
             Media::playlistscolumns.join(u','), QStringList(Media::playlistscolumns.size(), u"?"_s).join(u','));
         m_delete = prepare("DELETE FROM media_playlists WHERE playlistId = ?");
@@ -137,27 +148,40 @@ public:
         sqlite3_close(m_db);
     }
 
-    // The bound values of a row: integers, UTF-8 texts and NULLs.
-    static QList<Value> row(const Media &media, qint64 playlistId)
+    // The bound values of each row: integers, UTF-8 texts and NULLs.
+    static QList<QList<Value>> rows(const QList<Media> &items, qint64 playlistId)
     {
-        QList<Value> out{media.id, playlistId};
-        for (const QVariant &value : ColumnFields::values(media, Media::mediaColumnFields())) {
-            if (value.isNull())
-                out.append(std::monostate());
-            else if (value.typeId() == QMetaType::QString)
-                out.append(value.toString().toUtf8());
-            else
-                out.append(value.toLongLong());
+        QList<QList<Value>> out;
+        for (const Media &media : items) {
+            QList<Value> row{media.id, playlistId};
+            for (const QVariant &value : ColumnFields::values(media, Media::mediaColumnFields())) {
+                if (value.isNull())
+                    row.append(std::monostate());
+                else if (value.typeId() == QMetaType::QString)
+                    row.append(value.toString().toUtf8());
+                else
+                    row.append(value.toLongLong());
+            }
+            out.append(row);
         }
         return out;
     }
 
+    // The floor: the texts bound as the records hold them (UTF-16), straight from the members.
+    void replace(qint64 playlistId, const QList<Media> &items)
+    {
+        inOneTransaction(playlistId, items, [this, playlistId](const Media &media) {
+            sqlite3_bind_int64(m_insert, 1, media.id);
+            sqlite3_bind_int64(m_insert, 2, playlistId);
+            int column = 3;
+            for (const ColumnField<Media> &field : Media::mediaColumnFields())
+                std::visit([&](auto member) { bind(column++, media.*member); }, field.member);
+        });
+    }
+    // The same with the texts converted to UTF-8 beforehand, SQLite's own encoding of the file.
     void replace(qint64 playlistId, const QList<QList<Value>> &rows)
     {
-        exec("BEGIN");
-        sqlite3_bind_int64(m_delete, 1, playlistId);
-        step(m_delete);
-        for (const QList<Value> &row : rows) {
+        inOneTransaction(playlistId, rows, [this](const QList<Value> &row) {
             for (int i = 0; i < row.size(); ++i) {
                 const Value &value = row[i];
                 if (const auto *number = std::get_if<qint64>(&value))
@@ -167,12 +191,39 @@ public:
                 else
                     sqlite3_bind_null(m_insert, i + 1);
             }
+        });
+    }
+    void checkpoint() { exec("PRAGMA wal_checkpoint(PASSIVE)"); }
+
+private:
+    template<class Rows, class Bind>
+    void inOneTransaction(qint64 playlistId, const Rows &rows, const Bind &bindRow)
+    {
+        exec("BEGIN");
+        sqlite3_bind_int64(m_delete, 1, playlistId);
+        step(m_delete);
+        for (const auto &row : rows) {
+            bindRow(row);
             step(m_insert);
         }
         exec("COMMIT");
     }
+    // As ColumnFields::values stores them: flags 0 for true, 1 for false (never NULL).
+    void bind(int column, qint64 value) { sqlite3_bind_int64(m_insert, column, value); }
+    void bind(int column, const std::optional<qint64> &value)
+    {
+        value ? sqlite3_bind_int64(m_insert, column, *value) : sqlite3_bind_null(m_insert, column);
+    }
+    void bind(int column, const std::optional<bool> &value)
+    {
+        sqlite3_bind_int64(m_insert, column, value.value_or(false) ? 0 : 1);
+    }
+    void bind(int column, const QString &value)
+    {
+        value.isNull() ? sqlite3_bind_null(m_insert, column)
+                       : sqlite3_bind_text16(m_insert, column, value.utf16(), int(value.size() * 2), SQLITE_STATIC);
+    }
 
-private:
     void check(int code, const char *what) const
     {
         if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
@@ -254,32 +305,63 @@ int main(int argc, char *argv[])
     SQLiteDbProvider db(folder.filePath(u"program.db"_s));
     const qint64 playlist = await(db.newPlaylist(u"Reorder"_s, u"audio"_s));
 
-    QList<double> program, floor;
+    qsizetype textBytes = 0;
+    for (const QList<BareSqlite::Value> &row : BareSqlite::rows(items, floorPlaylist))
+        for (const BareSqlite::Value &value : row)
+            if (const auto *text = std::get_if<QByteArray>(&value))
+                textBytes += text->size();
+    out << u"%1 items, %2 MB of text (UTF-8) per reorder\n"_s.arg(itemCount).arg(double(textBytes) / 1e6, 0, 'f', 1);
+
+    QList<double> program, floor, programAll, floorAll, utf8;
     QRandomGenerator random(14);
     for (int run = 0; run <= runs; ++run) {
         std::shuffle(items.begin(), items.end(), random);
-        QList<QList<BareSqlite::Value>> rows;
-        for (const Media &media : items)
-            rows.append(BareSqlite::row(media, floorPlaylist));
+        const QList<QList<BareSqlite::Value>> rows = BareSqlite::rows(items, floorPlaylist);
 
-        const auto programRun = [&] { return millisecondsOf([&] { await(db.replacePlaylistsMedia(playlist, items)); }); };
-        const auto floorRun = [&] { return millisecondsOf([&] { bare.replace(floorPlaylist, rows); }); };
-        double programMs, floorMs;
+        // Each side's write, then (not counted in it) the checkpoint that follows it: the
+        // program runs one as a job of its own after a write that made the log long, which the
+        // next job waits behind.
+        double programMs = 0, programAllMs = 0, floorMs = 0, floorAllMs = 0;
+        const auto programRun = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            await(db.replacePlaylistsMedia(playlist, items));
+            programMs = double(clock.nsecsElapsed()) / 1e6;
+            await(db.open());
+            programAllMs = double(clock.nsecsElapsed()) / 1e6;
+        };
+        const auto floorRun = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            bare.replace(floorPlaylist, items);
+            floorMs = double(clock.nsecsElapsed()) / 1e6;
+            bare.checkpoint();
+            floorAllMs = double(clock.nsecsElapsed()) / 1e6;
+        };
         if (run % 2 == 0) {
-            programMs = programRun();
-            floorMs = floorRun();
+            programRun();
+            floorRun();
         } else {
-            floorMs = floorRun();
-            programMs = programRun();
+            floorRun();
+            programRun();
         }
-        out << u"run %1: program %2 ms, floor %3 ms%4\n"_s.arg(run)
+        const double utf8Ms = millisecondsOf([&] { bare.replace(floorPlaylist, rows); });
+        bare.checkpoint();
+        out << u"run %1: program %2 ms, floor %3 ms (UTF-8 beforehand: %4 ms); with the checkpoint: %5 ms, %6 ms%7\n"_s
+                   .arg(run)
                    .arg(programMs, 0, 'f', 1)
                    .arg(floorMs, 0, 'f', 1)
+                   .arg(utf8Ms, 0, 'f', 1)
+                   .arg(programAllMs, 0, 'f', 1)
+                   .arg(floorAllMs, 0, 'f', 1)
                    .arg(run == 0 ? u" (warm-up, not counted)"_s : QString());
         out.flush();
         if (run > 0) {
             program.append(programMs);
             floor.append(floorMs);
+            programAll.append(programAllMs);
+            floorAll.append(floorAllMs);
+            utf8.append(utf8Ms);
         }
     }
 
@@ -302,6 +384,16 @@ int main(int argc, char *argv[])
                .arg(ratio, 0, 'f', 2)
                .arg(maxProgramMs, 0, 'f', 0)
                .arg(maxRatio, 0, 'f', 1);
+    out << u"floor with the texts converted to UTF-8 beforehand (not counted): %1 ms (%2), program %3x that\n"_s
+               .arg(median(utf8), 0, 'f', 1)
+               .arg(spread(utf8))
+               .arg(programMedian / median(utf8), 0, 'f', 2);
+    out << u"with the checkpoint after the write: program %1 ms (%2), floor %3 ms (%4), ratio %5\n"_s
+               .arg(median(programAll), 0, 'f', 1)
+               .arg(spread(programAll))
+               .arg(median(floorAll), 0, 'f', 1)
+               .arg(spread(floorAll))
+               .arg(median(programAll) / median(floorAll), 0, 'f', 2);
     out.flush();
 
     std::shuffle(items.begin(), items.end(), random);
@@ -309,6 +401,7 @@ int main(int argc, char *argv[])
         db.deletePlaylistsMedia(playlist);
         for (const Media &media : items)
             await(db.addMediaToPlaylists(media, playlist));
+        await(db.open());
     });
     out << u"once, each item its own transaction (addMediaToPlaylists awaited one after another): %1 ms, "
            "%2x the floor's median\n"_s.arg(perItemMs, 0, 'f', 1)

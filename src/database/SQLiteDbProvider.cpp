@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
@@ -119,10 +120,15 @@ QVariantList mediaValues(const Media &media)
     return ColumnFields::values(media, Media::mediaColumnFields());
 }
 
-void insertPlaylistMedia(SqlConnection &db, const Media &media, qint64 playlistId)
+const QString &insertPlaylistMediaSql()
 {
     static const QString sql = insertSql(u"REPLACE"_s, u"media_playlists"_s, Media::playlistscolumns);
-    db.exec(sql, QVariantList{media.id, playlistId} + mediaValues(media));
+    return sql;
+}
+
+QVariantList playlistMediaValues(const Media &media, qint64 playlistId)
+{
+    return QVariantList{media.id, playlistId} + mediaValues(media);
 }
 
 } // namespace
@@ -200,6 +206,12 @@ SqlConnection &SQLiteDbProvider::connection()
     }
     auto connection = std::make_unique<SqlConnection>(db);
     connection->exec(u"PRAGMA journal_mode=WAL"_s);
+    // A commit is in the log once it returns, and the file stays whole whatever happens; only a
+    // power cut before the next checkpoint can take the last commits back. The log is copied
+    // into the file by a job of its own once it is long (checkpointIfLogIsLong), not inside
+    // the write a caller waits on. The page cache holds a whole rewrite of a long playlist.
+    connection->exec(u"PRAGMA synchronous = NORMAL"_s);
+    connection->exec(u"PRAGMA cache_size = -32768"_s);
 
     // A file whose schema version is still 0 is new: create the tables and mark it version 1,
     // all in one transaction so that a crash cannot leave half a schema behind.
@@ -219,7 +231,9 @@ template<class Job>
 auto SQLiteDbProvider::run(Job job)
 {
     return m_worker.run([this, job = std::move(job)] {
-        return job(connection());
+        SqlConnection &db = connection();
+        const auto checkpoint = qScopeGuard([this, &db] { checkpointIfLogIsLong(db); });
+        return job(db);
     });
 }
 
@@ -227,9 +241,28 @@ void SQLiteDbProvider::runUnwaited(const char *what, std::function<void(SqlConne
 {
     m_worker.run([this, what, job = std::move(job)] {
         try {
-            job(connection());
+            SqlConnection &db = connection();
+            const auto checkpoint = qScopeGuard([this, &db] { checkpointIfLogIsLong(db); });
+            job(db);
         } catch (const std::exception &error) {
             qCWarning(lcDb) << what << "failed:" << error.what();
+        }
+    });
+}
+
+void SQLiteDbProvider::checkpointIfLogIsLong(SqlConnection &db)
+{
+    if (!db.logIsLong() || m_checkpointQueued)
+        return;
+    m_checkpointQueued = true;
+    m_worker.run([this] {
+        m_checkpointQueued = false;
+        if (!m_connection)
+            return; // closed meanwhile, which copied the log
+        try {
+            m_connection->checkpoint();
+        } catch (const std::exception &error) {
+            qCWarning(lcDb) << "checkpoint failed:" << error.what();
         }
     });
 }
@@ -379,7 +412,9 @@ QFuture<void> SQLiteDbProvider::deletePlaylistWithMedia(qint64 id)
 
 QFuture<void> SQLiteDbProvider::addMediaToPlaylists(const Media &media, qint64 playlistId)
 {
-    return run([media, playlistId](SqlConnection &db) { insertPlaylistMedia(db, media, playlistId); });
+    return run([media, playlistId](SqlConnection &db) {
+        db.exec(insertPlaylistMediaSql(), playlistMediaValues(media, playlistId));
+    });
 }
 
 QFuture<void> SQLiteDbProvider::replacePlaylistsMedia(qint64 playlistId, const QList<Media> &list)
@@ -387,8 +422,9 @@ QFuture<void> SQLiteDbProvider::replacePlaylistsMedia(qint64 playlistId, const Q
     return run([playlistId, list](SqlConnection &db) {
         db.inTransaction([&db, playlistId, &list] {
             db.exec(u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
+            auto insert = db.prepared(insertPlaylistMediaSql());
             for (const Media &media : list)
-                insertPlaylistMedia(db, media, playlistId);
+                insert.exec(playlistMediaValues(media, playlistId));
         });
     });
 }

@@ -91,10 +91,13 @@ private:
     // For the deletions nobody waits for: ordered like the rest, failures only logged.
     void runUnwaited(const char *what, std::function<void(SqlConnection &)> job);
     SqlConnection &connection(); // on the database thread only: opens on first use
+    // After a job that made the log long: a checkpoint queued behind the jobs waiting, once.
+    void checkpointIfLogIsLong(SqlConnection &db);
     QSqlDatabase connect(bool readOnly);
 
     QString m_path;
     QString m_connectionName;
     std::unique_ptr<SqlConnection> m_connection; // touched on the database thread only
+    bool m_checkpointQueued = false;              // the same
     SerialWorker m_worker;
 };

@@ -2,11 +2,14 @@
 
 #include "DatabaseError.h"
 
+#include <QSqlDriver>
+#include <sqlite3.h>
+
 
 using namespace Qt::Literals::StringLiterals;
 
-SqlConnection::Statement::Statement(Cache &cache, Cache::node_type node)
-    : m_cache(cache)
+SqlConnection::Statement::Statement(SqlConnection &connection, Cache::node_type node)
+    : m_connection(connection)
     , m_node(std::move(node))
 {
 }
@@ -16,7 +19,7 @@ SqlConnection::Statement::~Statement()
     if (!m_node)
         return; // moved from
     m_node.mapped().finish();
-    m_cache.insert(std::move(m_node)); // dropped when the same text came back first
+    m_connection.m_statements.insert(std::move(m_node)); // dropped when the same text came back first
 }
 
 QSqlQuery &SqlConnection::Statement::exec(const QVariantList &values)
@@ -32,6 +35,18 @@ QSqlQuery &SqlConnection::Statement::exec(const QVariantList &values)
 SqlConnection::SqlConnection(QSqlDatabase db)
     : m_db(std::move(db))
 {
+    // Replaces SQLite's automatic checkpoint, which would run inside the commit.
+    const QVariant handle = m_db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+        sqlite3_wal_hook(
+            sqlite,
+            [](void *self, sqlite3 *, const char *, int pages) {
+                static_cast<SqlConnection *>(self)->m_logPages = pages;
+                return SQLITE_OK;
+            },
+            this);
+    }
 }
 
 SqlConnection::~SqlConnection()
@@ -44,12 +59,12 @@ SqlConnection::Statement SqlConnection::prepared(const QString &sql)
 {
     Cache::node_type node = m_statements.extract(sql);
     if (node)
-        return Statement(m_statements, std::move(node));
+        return Statement(*this, std::move(node));
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         fail(sql, query.lastError());
-    return Statement(m_statements, m_statements.extract(m_statements.try_emplace(sql, std::move(query)).first));
+    return Statement(*this, m_statements.extract(m_statements.try_emplace(sql, std::move(query)).first));
 }
 
 SqlConnection::Statement SqlConnection::exec(const QString &sql, const QVariantList &values)
@@ -57,6 +72,12 @@ SqlConnection::Statement SqlConnection::exec(const QString &sql, const QVariantL
     Statement statement = prepared(sql);
     statement.exec(values);
     return statement;
+}
+
+void SqlConnection::checkpoint()
+{
+    exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+    m_logPages = 0;
 }
 
 int SqlConnection::sqliteCode(const QSqlError &error)

@@ -31,9 +31,9 @@ public:
 
     private:
         friend class SqlConnection;
-        Statement(Cache &cache, Cache::node_type node);
+        Statement(SqlConnection &connection, Cache::node_type node);
 
-        Cache &m_cache;
+        SqlConnection &m_connection;
         Cache::node_type m_node;
     };
 
@@ -68,6 +68,11 @@ public:
         }
     }
 
+    // Whether the log holds as many pages as SQLite's automatic checkpoint waits for. That
+    // checkpoint is off here: the owner runs checkpoint() when it suits, outside the commit.
+    bool logIsLong() const { return m_logPages >= autoCheckpointPages; }
+    void checkpoint(); // passive: what a reader elsewhere still looks at is left for the next one
+
     // SQLite's primary result code of a failure.
     static int sqliteCode(const QSqlError &error);
     // Throws the DatabaseError for `error` met running `sql`.
@@ -80,4 +85,6 @@ public:
 private:
     QSqlDatabase m_db;
     Cache m_statements;
+    int m_logPages = 0; // in the log after the last commit
+    static constexpr int autoCheckpointPages = 1000; // SQLite's default
 };

@@ -6,10 +6,8 @@
 //            transaction);
 //   floor:   the sqlite3 C API on a second file made the same way (the program's schema, WAL,
 //            the same busy timeout): one transaction, the same DELETE, and the same INSERT
-//            (same column list) prepared once and run 1,000 times, each value bound straight
-//            from the records' members, texts as they hold them (UTF-16, which SQLite converts
-//            to the file's UTF-8, as it does for the program). Shown beside it, not counted: the
-//            same with the texts converted to UTF-8 beforehand, outside the clock.
+//            (same column list) prepared once and run 1,000 times over values converted
+//            beforehand, texts to UTF-8, the file's encoding.
 // The items are shaped like the demo catalogue's: every column filled, eight stream URLs,
 // the lyrics in each of the eight lyric columns and a chord sheet per key. Each run moves
 // the items into a new order (the same for both sides); the two take turns at going first,
@@ -167,21 +165,12 @@ public:
         return out;
     }
 
-    // The floor: the texts bound as the records hold them (UTF-16), straight from the members.
-    void replace(qint64 playlistId, const QList<Media> &items)
-    {
-        inOneTransaction(playlistId, items, [this, playlistId](const Media &media) {
-            sqlite3_bind_int64(m_insert, 1, media.id);
-            sqlite3_bind_int64(m_insert, 2, playlistId);
-            int column = 3;
-            for (const ColumnField<Media> &field : Media::mediaColumnFields())
-                std::visit([&](auto member) { bind(column++, media.*member); }, field.member);
-        });
-    }
-    // The same with the texts converted to UTF-8 beforehand, SQLite's own encoding of the file.
     void replace(qint64 playlistId, const QList<QList<Value>> &rows)
     {
-        inOneTransaction(playlistId, rows, [this](const QList<Value> &row) {
+        exec("BEGIN");
+        sqlite3_bind_int64(m_delete, 1, playlistId);
+        step(m_delete);
+        for (const QList<Value> &row : rows) {
             for (int i = 0; i < row.size(); ++i) {
                 const Value &value = row[i];
                 if (const auto *number = std::get_if<qint64>(&value))
@@ -191,39 +180,13 @@ public:
                 else
                     sqlite3_bind_null(m_insert, i + 1);
             }
-        });
-    }
-    void checkpoint() { exec("PRAGMA wal_checkpoint(PASSIVE)"); }
-
-private:
-    template<class Rows, class Bind>
-    void inOneTransaction(qint64 playlistId, const Rows &rows, const Bind &bindRow)
-    {
-        exec("BEGIN");
-        sqlite3_bind_int64(m_delete, 1, playlistId);
-        step(m_delete);
-        for (const auto &row : rows) {
-            bindRow(row);
             step(m_insert);
         }
         exec("COMMIT");
     }
-    // As ColumnFields::values stores them: flags 0 for true, 1 for false (never NULL).
-    void bind(int column, qint64 value) { sqlite3_bind_int64(m_insert, column, value); }
-    void bind(int column, const std::optional<qint64> &value)
-    {
-        value ? sqlite3_bind_int64(m_insert, column, *value) : sqlite3_bind_null(m_insert, column);
-    }
-    void bind(int column, const std::optional<bool> &value)
-    {
-        sqlite3_bind_int64(m_insert, column, value.value_or(false) ? 0 : 1);
-    }
-    void bind(int column, const QString &value)
-    {
-        value.isNull() ? sqlite3_bind_null(m_insert, column)
-                       : sqlite3_bind_text16(m_insert, column, value.utf16(), int(value.size() * 2), SQLITE_STATIC);
-    }
+    void checkpoint() { exec("PRAGMA wal_checkpoint(PASSIVE)"); }
 
+private:
     void check(int code, const char *what) const
     {
         if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
@@ -312,7 +275,7 @@ int main(int argc, char *argv[])
                 textBytes += text->size();
     out << u"%1 items, %2 MB of text (UTF-8) per reorder\n"_s.arg(itemCount).arg(double(textBytes) / 1e6, 0, 'f', 1);
 
-    QList<double> program, floor, programAll, floorAll, utf8;
+    QList<double> program, floor, programAll, floorAll;
     QRandomGenerator random(14);
     for (int run = 0; run <= runs; ++run) {
         std::shuffle(items.begin(), items.end(), random);
@@ -333,7 +296,7 @@ int main(int argc, char *argv[])
         const auto floorRun = [&] {
             QElapsedTimer clock;
             clock.start();
-            bare.replace(floorPlaylist, items);
+            bare.replace(floorPlaylist, rows);
             floorMs = double(clock.nsecsElapsed()) / 1e6;
             bare.checkpoint();
             floorAllMs = double(clock.nsecsElapsed()) / 1e6;
@@ -345,13 +308,9 @@ int main(int argc, char *argv[])
             floorRun();
             programRun();
         }
-        const double utf8Ms = millisecondsOf([&] { bare.replace(floorPlaylist, rows); });
-        bare.checkpoint();
-        out << u"run %1: program %2 ms, floor %3 ms (UTF-8 beforehand: %4 ms); with the checkpoint: %5 ms, %6 ms%7\n"_s
-                   .arg(run)
+        out << u"run %1: program %2 ms, floor %3 ms; with the checkpoint: %4 ms, %5 ms%6\n"_s.arg(run)
                    .arg(programMs, 0, 'f', 1)
                    .arg(floorMs, 0, 'f', 1)
-                   .arg(utf8Ms, 0, 'f', 1)
                    .arg(programAllMs, 0, 'f', 1)
                    .arg(floorAllMs, 0, 'f', 1)
                    .arg(run == 0 ? u" (warm-up, not counted)"_s : QString());
@@ -361,7 +320,6 @@ int main(int argc, char *argv[])
             floor.append(floorMs);
             programAll.append(programAllMs);
             floorAll.append(floorAllMs);
-            utf8.append(utf8Ms);
         }
     }
 
@@ -384,10 +342,6 @@ int main(int argc, char *argv[])
                .arg(ratio, 0, 'f', 2)
                .arg(maxProgramMs, 0, 'f', 0)
                .arg(maxRatio, 0, 'f', 1);
-    out << u"floor with the texts converted to UTF-8 beforehand (not counted): %1 ms (%2), program %3x that\n"_s
-               .arg(median(utf8), 0, 'f', 1)
-               .arg(spread(utf8))
-               .arg(programMedian / median(utf8), 0, 'f', 2);
     out << u"with the checkpoint after the write: program %1 ms (%2), floor %3 ms (%4), ratio %5\n"_s
                .arg(median(programAll), 0, 'f', 1)
                .arg(spread(programAll))

@@ -424,7 +424,7 @@ QFuture<void> SQLiteDbProvider::replacePlaylistsMedia(qint64 playlistId, const Q
             db.exec(u"DELETE FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
             auto insert = db.prepared(insertPlaylistMediaSql());
             for (const Media &media : list)
-                insert.exec(playlistMediaValues(media, playlistId));
+                insert.write(playlistMediaValues(media, playlistId));
         });
     });
 }

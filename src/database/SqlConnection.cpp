@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <sqlite3.h>
 
 
@@ -30,6 +31,38 @@ QSqlQuery &SqlConnection::Statement::exec(const QVariantList &values)
     if (!statement.exec())
         fail(statement.lastQuery(), statement.lastError());
     return statement;
+}
+
+void SqlConnection::Statement::write(const QVariantList &values)
+{
+    const QVariant handle = query().result()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0) {
+        exec(values);
+        return;
+    }
+    sqlite3_stmt *statement = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    sqlite3_reset(statement);
+    QList<QByteArray> texts; // alive until the step
+    texts.reserve(values.size());
+    for (int i = 0; i < int(values.size()); ++i) {
+        const QVariant &value = values[i];
+        if (value.isNull())
+            sqlite3_bind_null(statement, i + 1);
+        else if (value.typeId() == QMetaType::QString) {
+            texts.append(value.toString().toUtf8());
+            sqlite3_bind_text(statement, i + 1, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
+        } else
+            sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+    }
+    const int code = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (code != SQLITE_DONE) {
+        sqlite3 *db = sqlite3_db_handle(statement);
+        fail(QString::fromUtf8(sqlite3_sql(statement)),
+             QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                       QString::number(sqlite3_extended_errcode(db))));
+    }
 }
 
 SqlConnection::SqlConnection(QSqlDatabase db)

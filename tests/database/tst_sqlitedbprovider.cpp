@@ -814,12 +814,15 @@ private slots:
             QVERIFY(wait(db().isMediaAddedToPlaylist(media(2), m_playlist)));
         }
 
-        // The cover is read from the first row only; the statement must not keep the read
-        // open, or the deletion after it stays uncommitted, unseen by other connections.
+        // The cover is read from the first row only; the statement must not keep its read
+        // open, which would hide from this connection what another one writes after it.
+        QCOMPARE(wait(db().getPlayListFirstMediaThumbnail(m_playlist)), media(1).coverPhoto);
+        RawDb raw(dbPath());
+        raw.rows(u"DELETE FROM media_playlists WHERE id = 3"_s);
+        QCOMPARE(wait(db().getPlaylistsMediaCount(m_playlist)), 2);
         QCOMPARE(wait(db().getPlayListFirstMediaThumbnail(m_playlist)), media(1).coverPhoto);
         db().deletePlaylistsMedia(m_playlist);
         QCOMPARE(wait(db().getPlaylistsMediaCount(m_playlist)), 0);
-        RawDb raw(dbPath());
         QCOMPARE(raw.value(u"SELECT COUNT(*) FROM media_playlists"_s).toInt(), 0);
 
         reopen();

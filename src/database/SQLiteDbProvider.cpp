@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
-#include <QScopeGuard>
 #include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;

@@ -19,7 +19,8 @@ class SqlConnection;
 
 // The only path to the local database file. Every statement runs on one database thread,
 // one at a time, in the order the operations were called; so a caller may start a deletion
-// without waiting and rely on a query started after it to see its effect.
+// without waiting and rely on a query started after it to see its effect. Each statement is
+// prepared once per connection (SqlConnection).
 // Failures arrive as DatabaseError (or FormatError for a row that does not map) through the
 // returned future; the operations that "do not wait" only log theirs.
 // A file that is not a database is moved aside as "tonvela_database.db.broken-<time>" and a

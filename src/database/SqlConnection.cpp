@@ -6,7 +6,6 @@
 #include <QSqlResult>
 #include <sqlite3.h>
 
-
 using namespace Qt::Literals::StringLiterals;
 
 SqlConnection::Statement::Statement(SqlConnection &connection, Cache::node_type node)

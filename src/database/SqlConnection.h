@@ -28,7 +28,8 @@ public:
         QSqlQuery *operator->() { return &query(); }
         // Runs the statement again with `values` bound in order; throws DatabaseError.
         QSqlQuery &exec(const QVariantList &values);
-        // The same for a statement that returns no rows, with texts handed to SQLite as UTF-8:
+        // The same for a statement that returns no rows and binds texts and integers only, with
+        // the texts handed to SQLite as UTF-8:
         // Qt's driver hands them over as UTF-16, which SQLite converts again, at a cost that
         // shows in a write of many rows.
         void write(const QVariantList &values);

@@ -71,7 +71,10 @@ QCoro::Task<> Preferences::ensureLoaded()
         if (!m_loading)
             m_loading = m_io.run([path = m_path] { return load(path); });
         QFuture<QJsonObject> loading = *m_loading;
+        const std::weak_ptr<const bool> alive = m_alive;
         const QJsonObject loaded = co_await loading;
+        if (alive.expired())
+            throw std::runtime_error("the preferences store was closed while it was being read");
         if (!m_values)
             m_values = loaded;
     }

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -57,4 +58,6 @@ private:
     std::optional<QJsonObject> m_values; // key -> {"<type>": value}; loaded on first use
     std::optional<QFuture<QJsonObject>> m_loading;
     SerialWorker m_io;
+    // Gone with the store: a read still waiting for the file then ends without touching it.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };

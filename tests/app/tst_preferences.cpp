@@ -91,6 +91,23 @@ private slots:
         QCOMPARE(awaitTask(Preferences(path).getInt(u"n"_s)), std::optional<qint64>(49));
     }
 
+    void closingWhileReadingTouchesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"preferences.json"_s);
+        awaitTask(Preferences(path).setString(u"big"_s, QString(4 << 20, u'x'))); // a slow read
+        auto prefs = std::make_unique<Preferences>(path);
+        // Three reads and a change wait for the file; the store goes before they resume.
+        QCoro::Task<std::optional<bool>> first = prefs->getBool(u"a"_s);
+        QCoro::Task<std::optional<qint64>> second = prefs->getInt(u"b"_s);
+        QCoro::Task<> change = prefs->setBool(u"c"_s, true);
+        prefs.reset();
+        QTest::qWait(100);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(std::move(first)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(std::move(second)));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(std::move(change)));
+    }
+
     void corruptFileIsKeptAside_data()
     {
         QTest::addColumn<QByteArray>("content");

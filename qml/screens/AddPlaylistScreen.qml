@@ -168,7 +168,7 @@ Page {
                 Text {
                     objectName: "playlistCount"
                     visible: !page.forList
-                    text: row.itemCount + " item(s)"
+                    text: row.itemCount < 0 ? "0 item" : row.itemCount + " item(s)"
                     font.pixelSize: 13
                     font.weight: Font.Bold
                     color: AppThemeData.secondaryText

@@ -120,7 +120,7 @@ Item {
                 }
                 Text {
                     objectName: "playlistCount"
-                    text: row.itemCount + " item(s)"
+                    text: row.itemCount < 0 ? "0 item" : row.itemCount + " item(s)"
                     font.pixelSize: 14
                     font.bold: true
                     color: AppThemeData.secondaryText

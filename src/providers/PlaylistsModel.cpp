@@ -130,6 +130,7 @@ QCoro::Task<> PlaylistsModel::getPlaylists()
         try {
             row.itemCount = co_await counts[i];
         } catch (const std::exception &error) {
+            row.itemCount = -1;
             qCWarning(lcPlaylists) << "counting the items of playlist" << playlists[i].id << "failed:" << error.what();
         }
         try {

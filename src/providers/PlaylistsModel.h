@@ -32,7 +32,7 @@ public:
         PlaylistIdRole,
         TitleRole,
         TypeRole,
-        ItemCountRole,
+        ItemCountRole, // -1 when it could not be read
         CoverRole, // the first item's cover, "" for an empty playlist
     };
 

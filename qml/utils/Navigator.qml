@@ -40,7 +40,11 @@ QtObject {
         "Downloader": "../screens/Downloader.qml",
         "AddPlaylistScreen": "../screens/AddPlaylistScreen.qml",
         "AddDownloadslistToPlaylistScreen": "../screens/AddDownloadslistToPlaylistScreen.qml",
-        "PlaylistMediaScreen": "../screens/PlaylistMediaScreen.qml"
+        "PlaylistMediaScreen": "../screens/PlaylistMediaScreen.qml",
+        "LoginScreen": "../auth/LoginScreen.qml",
+        "OnboarderLoginScreen": "../auth/OnboarderLoginScreen.qml",
+        "RegisterScreen": "../auth/RegisterScreen.qml",
+        "ForgotPasswordScreen": "../auth/ForgotPasswordScreen.qml"
     })
 
     property var pending: [] // [{ item, resolve }] for the screens on the stack

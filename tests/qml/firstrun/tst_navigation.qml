@@ -26,8 +26,8 @@ TestCase {
             { tag: "aboutapp", route: "aboutapp", screen: "placeholder_MoreScreen" },
             { tag: "aboutapp with a slash", route: "/aboutapp", screen: "homePage" },
             { tag: "case counts", route: "/Login", screen: "homePage" },
-            { tag: "login", route: "/login", screen: "placeholder_LoginScreen" },
-            { tag: "register", route: "/register", screen: "placeholder_RegisterScreen" }
+            { tag: "login", route: "/login", screen: "loginScreen" },
+            { tag: "register", route: "/register", screen: "registerScreen" }
         ]
     }
 

@@ -100,7 +100,7 @@ TestCase {
         tryCompare(page, "currentPage", 3)
         tryCompare(pages.contentItem, "contentX", 3 * pages.width) // the swipe has settled
         mouseClick(buttons[3])
-        tryCompare(currentScreen(window), "objectName", "placeholder_OnboarderLoginScreen")
+        tryCompare(currentScreen(window), "objectName", "onboarderLoginScreen")
         tryVerify(() => TestSupport.storedPreference("user_seen_onboarding_page") === true, 5000)
         compare(findChild(window, "navigatorStack").depth, 1)
     }

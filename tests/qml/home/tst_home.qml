@@ -95,7 +95,7 @@ TestCase {
     function test_loginButtonOpensTheLogInScreen() {
         mouseClick(findChild(home(), "loginButton"))
         tryCompare(stack(), "depth", 2)
-        compare(stack().currentItem.objectName, "placeholder_LoginScreen")
+        compare(stack().currentItem.objectName, "loginScreen")
     }
 
     function test_reloadButtonOnlyOnTheDashboard() {

@@ -204,7 +204,7 @@ TestCase {
         mouseClick(findChild(page, data.button))
         if (!data.signedIn) {
             tryCompare(stack(), "depth", 2)
-            compare(stack().currentItem.objectName, "placeholder_LoginScreen")
+            compare(stack().currentItem.objectName, "loginScreen")
             compare(findChild(overlay(), "confirmDialog"), null)
             return
         }

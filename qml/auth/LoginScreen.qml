@@ -1,0 +1,6 @@
+import Tonvela
+
+// Sign-in over the screen that asked for it; closes itself when done.
+LoginPage {
+    objectName: "loginScreen"
+}

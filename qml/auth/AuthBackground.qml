@@ -14,8 +14,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // The whole width; in a wide window, cut down to the lower part of the window.
+        height: implicitWidth > 0 ? Math.min(parent.height * 0.4, parent.width * implicitHeight / implicitWidth) : 0
         source: Img.url("bottom.jpeg")
-        fillMode: Image.PreserveAspectFit
+        fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }
     Rectangle {

@@ -19,6 +19,13 @@ Page {
     // The progress dialog while a request is under way.
     property var progress: null
 
+    // Back to the screen that opened this one; with none left (reached from the onboarding's
+    // sign-in), on to the home screen.
+    function close() {
+        if (!Navigator.pop(undefined))
+            Navigator.replace("/home")
+    }
+
     Material.theme: Material.Dark
     background: AuthBackground {}
 
@@ -85,7 +92,7 @@ Page {
         anchors.right: parent.right
         anchors.margins: 8
         icon: "close"
-        onClicked: Navigator.pop(undefined)
+        onClicked: screen.close()
     }
 
     Item {

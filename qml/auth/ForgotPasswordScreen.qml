@@ -25,6 +25,7 @@ AuthScreen {
         Layout.fillWidth: true
         text: "Recuperar Senha"
         highlighted: true
+        font.capitalization: Font.MixedCase
         Material.accent: AppThemeData.primary
         onClicked: screen.verifyFormAndSubmit()
     }

@@ -15,7 +15,7 @@ AuthScreen {
         if (onboarding)
             Navigator.replace("/home")
         else
-            Navigator.pop(undefined)
+            close()
     }
 
     function verifyFormAndSubmit() {
@@ -63,6 +63,7 @@ AuthScreen {
         Layout.fillWidth: true
         text: "Login"
         highlighted: true
+        font.capitalization: Font.MixedCase
         Material.accent: AppThemeData.primary
         onClicked: screen.verifyFormAndSubmit()
     }

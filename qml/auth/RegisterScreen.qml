@@ -50,6 +50,7 @@ AuthScreen {
         Layout.fillWidth: true
         text: "Registrar"
         highlighted: true
+        font.capitalization: Font.MixedCase
         Material.accent: AppThemeData.primary
         onClicked: screen.verifyFormAndSubmit()
     }

@@ -215,11 +215,24 @@ TestCase {
         compare(stack().depth, data.screen === "homePage" ? 1 : 2)
     }
 
-    function test_onboardingSignInSkipsToHome() {
+    function test_onboardingSignInLeadsHome_data() {
+        return [
+            { tag: "Pular Login", presses: ["skipLogin"] },
+            { tag: "via registration and the ordinary sign-in", presses: ["createAccountLink", "haveAccountLink", "skipLogin"] },
+            { tag: "registration closed", presses: ["createAccountLink", "authClose"] }
+        ]
+    }
+
+    // At the end of the onboarding there is no screen to go back to: leaving leads home.
+    function test_onboardingSignInLeadsHome(data) {
         Navigator.setRoot("/OnboarderLoginScreen")
         tryCompare(screen(), "objectName", "onboarderLoginScreen")
-        press("skipLogin")
-        tryVerify(() => screen().objectName === "homePage" && !stack().busy, 5000)
+        for (const name of data.presses) {
+            const before = screen()
+            press(name)
+            tryVerify(() => screen() !== before && !stack().busy, 5000)
+        }
+        compare(screen().objectName, "homePage")
         compare(stack().depth, 1)
     }
 

@@ -59,7 +59,6 @@ QCoro::Task<> PlaylistMediaScreenModel::getPlaylists()
     if (!self || load != m_loads)
         co_return;
     m_items->setItems(items);
-    m_itemCount = int(items.size());
     if (!items.isEmpty())
         m_thumbnail = items.first().coverPhoto.isNull() ? QStringLiteral("") : items.first().coverPhoto;
     m_loaded = true;

@@ -31,7 +31,7 @@ public:
 
     const Playlists &playlist() const { return m_playlist; }
     void setPlaylist(const Playlists &playlist);
-    int itemCount() const { return m_itemCount; }
+    int itemCount() const { return m_items->count(); }
     QString thumbnail() const { return m_thumbnail; }
     bool loaded() const { return m_loaded; }
     MediaListModel *playlistItems() const { return m_items; }
@@ -55,7 +55,6 @@ private:
     PlaylistsModel &m_playlists;
     MediaListModel *m_items;
     Playlists m_playlist;
-    int m_itemCount = 0;
     QString m_thumbnail = QStringLiteral("");
     bool m_loaded = false;
     int m_loads = 0; // the newest load wins

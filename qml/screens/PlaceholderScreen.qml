@@ -13,16 +13,9 @@ Page {
 
     // Screen name -> its title and what it will offer.
     readonly property var features: ({
-        "AddPlaylistScreen": ["Adicionar à Playlist", "colocar playbacks nas suas playlists"],
-        "AddDownloadslistToPlaylistScreen": ["Adicionar à Playlist", "colocar seus downloads numa playlist"],
-        "PlaylistMediaScreen": ["Playlist", "ver e tocar os playbacks de cada playlist"],
         "VideoPlayer": ["Vídeo", "assistir aos vídeos no aplicativo"],
         "CommentsScreen": ["Comentários", "ler e escrever comentários"],
         "RepliesScreen": ["Respostas", "ler e responder comentários"],
-        "LoginScreen": ["Entrar", "entrar com a sua conta"],
-        "OnboarderLoginScreen": ["Entrar", "entrar com a sua conta"],
-        "RegisterScreen": ["Criar Conta", "criar a sua conta"],
-        "ForgotPasswordScreen": ["Recuperar Senha", "recuperar a sua senha"],
         "MoreScreen": ["Informações do App", "backup das playlists, a sua conta e as informações do aplicativo"]
     })
     readonly property var feature: features[screenName] || ["Tonvela", "esta parte do aplicativo"]

@@ -22,6 +22,14 @@ packages=(
   # engine plays into a clocked fakesink: nothing more to install for headless runs.
   libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-alsa
+  # video: Qt Multimedia (GStreamer backend; libav decodes H.264 in HLS/DASH streams) and
+  # Qt WebEngine for the embedded YouTube player and the Google sign-in window
+  qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-libav
+  qt6-webengine-dev qml6-module-qtwebengine qml6-module-qtwebchannel
+  # accounts: the token in the system keyring; the demo service verifies Google id_tokens
+  qtkeychain-qt6-dev libjwt-dev
+  # desktop integration: the desktop entry and AppStream checks
+  desktop-file-utils appstream
   # icons by name, fonts
   fonts-material-design-icons-iconfont fonts-dejavu-core fontconfig libfontconfig-dev
   # headless runs and screenshots

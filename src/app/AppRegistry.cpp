@@ -9,6 +9,7 @@
 #include "audio/AudioEngine.h"
 #include "providers/AudioPlayerModel.h"
 #include "TextStyles.h"
+#include "TokenStore.h"
 #include "database/SQLiteDbProvider.h"
 #include "downloads/DownloadPool.h"
 #include "providers/BookmarksModel.h"
@@ -16,6 +17,8 @@
 #include "providers/PlaylistsModel.h"
 #include "service/ActionSender.h"
 #include "service/ContentService.h"
+
+#include <QStandardPaths>
 
 namespace {
 AppRegistry *current = nullptr;
@@ -32,6 +35,8 @@ AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFacto
     , m_preferences(std::make_unique<Preferences>())
     , m_database(std::make_unique<SQLiteDbProvider>())
     , m_contentService(std::make_unique<ContentService>(m_settings->serviceUrl()))
+    , m_tokenStore(std::make_unique<TokenStore>(
+          m_settings->serviceUrl(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sign-in")))
     , m_actionSender(std::make_unique<ActionSender>(*m_contentService))
     , m_eventBus(std::make_unique<EventBus>(nullptr))
     , m_startupState(std::make_unique<StartupState>(*m_preferences))
@@ -87,7 +92,7 @@ AppStateNotifier &AppRegistry::appStateNotifier()
 {
     if (!m_appStateNotifier)
         m_appStateNotifier =
-            std::make_unique<AppStateNotifier>(*m_preferences, *m_database, *m_contentService);
+            std::make_unique<AppStateNotifier>(*m_preferences, *m_database, *m_contentService, m_tokenStore.get());
     return *m_appStateNotifier;
 }
 

@@ -13,6 +13,7 @@ class AppThemeData;
 class TextStyles;
 class AppStateNotifier;
 class ContentService;
+class TokenStore;
 class DownloadPool;
 class DownloadsModel;
 class EventBus;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<SQLiteDbProvider> m_database;
     std::unique_ptr<ContentService> m_contentService;
+    std::unique_ptr<TokenStore> m_tokenStore;
     std::unique_ptr<ActionSender> m_actionSender;
     std::unique_ptr<EventBus> m_eventBus;
     std::unique_ptr<StartupState> m_startupState;

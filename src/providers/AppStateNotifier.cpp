@@ -2,6 +2,7 @@
 
 #include "app/AppRegistry.h"
 #include "app/Preferences.h"
+#include "app/TokenStore.h"
 #include "database/SQLiteDbProvider.h"
 #include "service/ContentService.h"
 
@@ -20,11 +21,12 @@ const QList<AppTheme::Theme> themes = {AppTheme::White, AppTheme::Dark};
 } // namespace
 
 AppStateNotifier::AppStateNotifier(Preferences &preferences, SQLiteDbProvider &database, ContentService &service,
-                                   QObject *parent)
+                                   TokenStore *tokens, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_database(database)
     , m_service(service)
+    , m_tokens(tokens)
 {
     _loadAppSettings();
     getUserData();
@@ -76,6 +78,19 @@ QCoro::Task<> AppStateNotifier::getUserData()
     }
     if (!self)
         co_return;
+    if (stored && m_tokens) {
+        QString token;
+        try {
+            token = co_await m_tokens->load();
+        } catch (const std::exception &error) {
+            qCWarning(lcAppState) << "reading the sign-in token failed:" << error.what();
+        }
+        if (!self)
+            co_return;
+        // A sign-in made meanwhile has its own token.
+        if (!m_service.hasAuthToken())
+            m_service.setAuthToken(token);
+    }
     m_userdata = stored;
     emit changed();
 }
@@ -90,26 +105,40 @@ QCoro::Task<> AppStateNotifier::setTheme(AppTheme::Theme theme)
     co_await m_preferences.setInt(themePreference, m_themeIndex);
 }
 
-QCoro::Task<> AppStateNotifier::setUserData(Userdata user)
+QCoro::Task<> AppStateNotifier::setUserData(Userdata user, QString token)
 {
     QPointer<AppStateNotifier> self(this);
     SQLiteDbProvider &database = m_database; // outlives this object; `this` may not survive the waits
+    TokenStore *tokens = m_tokens;
     co_await database.deleteUserData();
     co_await database.insertUser(user);
     if (!self)
         co_return;
+    if (!TokenStore::isWellFormed(token))
+        token.clear();
+    m_service.setAuthToken(token);
     m_userdata = user;
     emit changed();
+    // (two statements: g++ 12 mishandles a task chosen by ?: inside co_await)
+    if (tokens && token.isEmpty())
+        co_await tokens->forget();
+    else if (tokens)
+        co_await tokens->save(token);
 }
 
 QCoro::Task<> AppStateNotifier::unsetUserData()
 {
     QPointer<AppStateNotifier> self(this);
+    TokenStore *tokens = m_tokens;
+    // The service hears nothing more from this user from now on.
+    m_service.setAuthToken({});
     co_await m_database.deleteUserData();
-    if (!self)
-        co_return;
-    m_userdata.reset();
-    emit changed();
+    if (self) {
+        m_userdata.reset();
+        emit changed();
+    }
+    if (tokens)
+        co_await tokens->forget();
 }
 
 QCoro::Task<> AppStateNotifier::setUserSeenOnboardingPage()

@@ -12,10 +12,13 @@
 class ContentService;
 class Preferences;
 class SQLiteDbProvider;
+class TokenStore;
 class QQmlEngine;
 class QJSEngine;
 
-// The current theme and the signed-in user. Notifies (changed()) after each change.
+// The current theme and the signed-in user. Notifies (changed()) after each change. The
+// user's token, when the service gave one, goes to the content service for every request
+// and is kept in `tokens` (when given) for the next run.
 class AppStateNotifier : public QObject
 {
     Q_OBJECT
@@ -29,7 +32,7 @@ class AppStateNotifier : public QObject
 public:
     // Starts reading the stored theme and the stored user, without waiting for either.
     AppStateNotifier(Preferences &preferences, SQLiteDbProvider &database, ContentService &service,
-                     QObject *parent = nullptr);
+                     TokenStore *tokens = nullptr, QObject *parent = nullptr);
     static AppStateNotifier *create(QQmlEngine *, QJSEngine *);
 
     const std::optional<Userdata> &userdata() const { return m_userdata; }
@@ -40,9 +43,10 @@ public:
     QCoro::Task<> getUserData();
     // Re-themes at once, then stores the choice.
     QCoro::Task<> setTheme(AppTheme::Theme theme);
-    // Replaces the stored user, then makes it current. Database failures reach the caller
-    // and leave the current user as it was.
-    QCoro::Task<> setUserData(Userdata user);
+    // Replaces the stored user, then makes it current, signed in with `token` (empty: the
+    // service gave none). Database failures reach the caller and leave the current user as
+    // it was.
+    QCoro::Task<> setUserData(Userdata user, QString token = {});
     QCoro::Task<> unsetUserData();
     QCoro::Task<> setUserSeenOnboardingPage();
     // From QML: re-themes at once and stores the choice in the background.
@@ -64,6 +68,7 @@ private:
     Preferences &m_preferences;
     SQLiteDbProvider &m_database;
     ContentService &m_service;
+    TokenStore *m_tokens;
     std::optional<Userdata> m_userdata;
     std::optional<AppTheme::Theme> m_themeData;
     int m_themeIndex = 0;

@@ -24,10 +24,10 @@ const QString AuthModel::unreachableMessage =
 namespace {
 
 // Stores the new user without keeping the screen waiting; a failure is only logged.
-QCoro::Task<> storeUser(AppStateNotifier &state, Userdata user)
+QCoro::Task<> storeUser(AppStateNotifier &state, Userdata user, QString token)
 {
     try {
-        co_await state.setUserData(std::move(user));
+        co_await state.setUserData(std::move(user), std::move(token));
     } catch (const std::exception &error) {
         qCWarning(lcAuth) << "the signed-in user could not be stored:" << error.what();
     }
@@ -127,6 +127,7 @@ QCoro::Task<> AuthModel::sendLogin(QJsonObject request)
     if (!self || !body)
         co_return;
     Userdata user;
+    QString token;
     try {
         const QJsonObject answer = ContentService::parseObject(*body);
         if (answer.value("status"_L1).toString() == "error"_L1) {
@@ -140,11 +141,13 @@ QCoro::Task<> AuthModel::sendLogin(QJsonObject request)
         if (!record.isObject())
             throw ServiceError(ServiceError::Kind::Format, u"\"user\" is not an object"_s);
         user = Userdata::fromJson(record.toObject());
+        // Services that issue no token sign in all the same.
+        token = answer.value("token"_L1).toString();
     } catch (const std::exception &error) {
         qCWarning(lcAuth) << "loginUser answered with something unreadable:" << error.what();
         co_return;
     }
-    storeUser(m_state, user);
+    storeUser(m_state, user, token);
     emit signedIn();
 }
 

@@ -43,6 +43,8 @@ QCoro::Task<QByteArray> ContentService::send(QString endpoint, QJsonObject reque
 {
     QNetworkRequest httpRequest(endpointUrl(endpoint));
     httpRequest.setTransferTimeout(m_stallTimeout);
+    if (!m_authToken.isEmpty())
+        httpRequest.setRawHeader("Authorization", "Bearer " + m_authToken);
 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(nullptr, [](QNetworkReply *r) {
         r->deleteLater();

@@ -19,7 +19,8 @@ struct Userdata;
 // The one place that speaks the content service's protocol. Every endpoint is
 // BASE/tonvela/NAME; a request is a POST whose body is {"data": request} (the categories
 // list is a GET without body); only HTTP 200 is success, except for the three backup
-// endpoints, where any 2xx is. No headers of our own and no retries. A request that makes no
+// endpoints, where any 2xx is. While a user is signed in with a token, every request carries
+// it as "Authorization: Bearer TOKEN"; no other headers of our own and no retries. A request that makes no
 // progress for 30 seconds, or has not ended after 60, fails; so does a reply larger than
 // 16 MB, as soon as it passes that. Redirects are followed within the service's own origin
 // only. Every failure is raised as ServiceError.
@@ -42,6 +43,9 @@ public:
     // How long a request may take in all before it fails (deadlineMs unless set).
     void setDeadline(int ms) { m_deadline = ms; }
     QUrl endpointUrl(const QString &endpoint) const;
+    // The signed-in user's token, sent with every request from now on; empty: none.
+    void setAuthToken(const QString &token) { m_authToken = token.toLatin1(); }
+    bool hasAuthToken() const { return !m_authToken.isEmpty(); }
 
     // Sends one request and returns the body of a successful reply. When `requester` is
     // destroyed first, the request is aborted and the task fails. A request that times out
@@ -102,6 +106,7 @@ private:
     static bool isBackupEndpoint(const QString &endpoint);
 
     QUrl m_baseUrl;
+    QByteArray m_authToken;
     int m_stallTimeout = stallTimeoutMs;
     int m_deadline = deadlineMs;
     QNetworkAccessManager m_network;

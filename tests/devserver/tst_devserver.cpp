@@ -133,6 +133,7 @@ class TestDevServer : public QObject
     DevServerProcess m_server;
     std::unique_ptr<ContentService> m_service;
     qint64 m_freshStartMs = -1;
+    QHash<QString, QString> m_tokens; // by e-mail
 
     QJsonObject call(const QString &endpoint, const QJsonObject &request = {})
     {
@@ -165,6 +166,7 @@ class TestDevServer : public QObject
         return m_data.path() + QUrl(url).path();
     }
 
+    // Registers and signs in; the requests that follow carry the new user's token.
     Userdata signUp(const QString &email, const QString &password)
     {
         const QJsonObject registered = call(u"registerUser"_s, {{u"email"_s, email}, {u"name"_s, u"Cantora Teste"_s},
@@ -172,7 +174,23 @@ class TestDevServer : public QObject
         ContentService::errorTest(registered);
         const QJsonObject login = call(u"loginUser"_s, {{u"email"_s, email}, {u"password"_s, password}});
         ContentService::errorTest(login);
-        return Userdata::fromJson(login.value("user"_L1).toObject());
+        const Userdata user = Userdata::fromJson(login.value("user"_L1).toObject());
+        m_tokens.insert(user.email, login.value("token"_L1).toString());
+        actAs(user);
+        return user;
+    }
+
+    void actAs(const Userdata &user) { m_service->setAuthToken(m_tokens.value(user.email)); }
+
+    // The HTTP status a refused request was answered with; 200 when it was not refused.
+    int statusOf(const QString &endpoint, const QJsonObject &request)
+    {
+        try {
+            callBody(endpoint, request);
+            return 200;
+        } catch (const ServiceError &error) {
+            return error.httpStatus();
+        }
     }
 
     static bool hasVideoEncoder()
@@ -504,6 +522,8 @@ private slots:
             QCOMPARE(error.httpStatus(), 403);
         }
 
+        QCOMPARE(statusOf(u"deletecomment"_s, {{u"id"_s, id}, {u"media"_s, media}}), 403);
+        actAs(user);
         const QJsonObject deleted = call(u"deletecomment"_s, {{u"id"_s, id}, {u"media"_s, media}});
         ContentService::okTest(deleted);
         QCOMPARE(deleted.value("total_count"_L1), QJsonValue(u"0"_s));
@@ -583,6 +603,73 @@ private slots:
         const qint64 viewed = views();
         call(u"update_media_total_views"_s, {{u"media"_s, media}});
         QCOMPARE(views(), viewed + 1);
+    }
+
+    // The actions on an account's data act for the user of the token they carry: naming
+    // another user's e-mail changes nothing of theirs, and without a token nothing is done.
+    void accountDataNeedsItsOwnersToken()
+    {
+        const Userdata owner = signUp(u"dona@example.com"_s, u"segredo-7"_s);
+        const qint64 media = 9;
+        call(u"likeunlikemedia"_s, {{u"media"_s, media}, {u"email"_s, owner.email}, {u"action"_s, u"like"_s}});
+        const QJsonArray playlists{QJsonObject{{u"playlistid"_s, 1}, {u"name"_s, u"Dela"_s}, {u"type"_s, u"audio"_s}}};
+        callBody(u"backupmedia"_s, {{u"email"_s, owner.email}, {u"type"_s, u"playlist"_s},
+                                    {u"playlists"_s, QString::fromUtf8(QJsonDocument(playlists).toJson(QJsonDocument::Compact))},
+                                    {u"playlistmedia"_s, u"[]"_s}});
+        const qint64 comment = call(u"makecomment"_s, {{u"content"_s, base64(u"Minha"_s)}, {u"email"_s, owner.email},
+                                                       {u"media"_s, media}})
+                                   .value("comment"_L1).toObject().value("id"_L1).toInteger();
+
+        const QList<std::pair<QString, QJsonObject>> actions = {
+            {u"likeunlikemedia"_s, {{u"media"_s, media}, {u"email"_s, owner.email}, {u"action"_s, u"unlike"_s}}},
+            {u"backupmedia"_s, {{u"email"_s, owner.email}, {u"type"_s, u"playlist"_s}, {u"playlists"_s, u"[]"_s},
+                                {u"playlistmedia"_s, u"[]"_s}}},
+            {u"syncmedia"_s, {{u"email"_s, owner.email}, {u"type"_s, u"playlist"_s}}},
+            {u"deletemediabackup"_s, {{u"email"_s, owner.email}, {u"type"_s, u"playlist"_s}, {u"itmid"_s, 1}}},
+            {u"editcomment"_s, {{u"content"_s, base64(u"Outra"_s)}, {u"id"_s, comment}, {u"email"_s, owner.email},
+                                {u"media"_s, media}}},
+            {u"deletecomment"_s, {{u"id"_s, comment}, {u"media"_s, media}}},
+            {u"deleteaccount"_s, {{u"email"_s, owner.email}}},
+        };
+        signUp(u"intrusa@example.com"_s, u"segredo-8"_s);
+        for (const auto &[endpoint, request] : actions)
+            QVERIFY2(statusOf(endpoint, request) == 403, qPrintable(endpoint));
+        m_service->setAuthToken({});
+        for (const auto &[endpoint, request] : actions)
+            QVERIFY2(statusOf(endpoint, request) == 401, qPrintable(endpoint));
+        m_service->setAuthToken(u"not-a-token-anyone-was-given"_s);
+        QCOMPARE(statusOf(u"syncmedia"_s, {{u"email"_s, owner.email}, {u"type"_s, u"playlist"_s}}), 401);
+
+        actAs(owner);
+        QCOMPARE(call(u"getmediatotallikesandcomments"_s, {{u"media"_s, media}, {u"email"_s, owner.email}})
+                     .value("isLiked"_L1),
+                 QJsonValue(true));
+        QCOMPARE(call(u"syncmedia"_s, {{u"email"_s, owner.email}, {u"type"_s, u"playlist"_s}}).value("playlists"_L1).toArray().size(), 1);
+        const QJsonArray comments = call(u"loadcomments"_s, {{u"id"_s, 0}, {u"media"_s, media}}).value("comments"_L1).toArray();
+        QCOMPARE(comments.first().toObject().value("content"_L1).toString(), base64(u"Minha"_s));
+
+        // Deleting the account ends its sessions.
+        ContentService::errorTest(call(u"deleteaccount"_s, {{u"email"_s, owner.email}}));
+        QCOMPARE(statusOf(u"syncmedia"_s, {{u"email"_s, owner.email}, {u"type"_s, u"playlist"_s}}), 401);
+    }
+
+    // A social sign-in names an e-mail that nothing proves: without a way to verify its
+    // id_token the service refuses it, unless it was told to trust such sign-ins.
+    void socialSignInIsTrustedOnlyWhenSaid()
+    {
+        const QJsonObject request{{u"email"_s, u"social-demo@example.com"_s}, {u"password"_s, u""_s},
+                                  {u"name"_s, u"Demo"_s}, {u"type"_s, u"google"_s}};
+        const QJsonObject refused = call(u"loginUser"_s, request);
+        QCOMPARE(refused.value("status"_L1).toString(), u"error"_s);
+        QVERIFY(!refused.contains("token"_L1));
+
+        DevServerProcess trusting;
+        QString error;
+        QVERIFY2(trusting.start(m_data.path(), &error, {u"--trust-social-login"_s}) >= 0, qPrintable(error));
+        ContentService service(trusting.base());
+        const QJsonObject accepted = ContentService::parseObject(awaitTask(service.send(u"loginUser"_s, request)));
+        QCOMPARE(accepted.value("status"_L1).toString(), u"ok"_s);
+        QVERIFY(!accepted.value("token"_L1).toString().isEmpty());
     }
 
     void backupThenRestoreReturnsTheSameLists()
@@ -703,6 +790,7 @@ private slots:
         QFETCH(QByteArray, contentType);
         const QString email = u"grande-%1@example.com"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
         signUp(email, u"segredo-6"_s);
+        const QByteArray bearer = "Bearer " + m_tokens.value(email).toLatin1();
         const QString lyrics = u"Letra longa de ensaio, verso após verso. "_s.repeated(50);
         QJsonArray entries;
         while (QJsonDocument(entries).toJson(QJsonDocument::Compact).size() < 1024 * 1024) {
@@ -717,7 +805,8 @@ private slots:
         const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, data}}).toJson(QJsonDocument::Compact);
         QVERIFY(body.size() > 1024 * 1024);
 
-        const HttpResult result = http(m_service->endpointUrl(u"backupmedia"_s), "POST", body, {{"Content-Type", contentType}});
+        const HttpResult result = http(m_service->endpointUrl(u"backupmedia"_s), "POST", body,
+                                       {{"Content-Type", contentType}, {"Authorization", bearer}});
         QCOMPARE(result.status, 200);
         ContentService::okTest(QJsonDocument::fromJson(result.body).object());
         const QJsonArray restored = call(u"syncmedia"_s, {{u"email"_s, email}, {u"type"_s, u"playlist"_s}})

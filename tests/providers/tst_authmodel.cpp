@@ -1,8 +1,10 @@
 #include "app/Preferences.h"
+#include "app/TokenStore.h"
 #include "database/SQLiteDbProvider.h"
 #include "providers/AppStateNotifier.h"
 #include "providers/AuthModel.h"
 #include "service/ContentService.h"
+#include "support/AwaitTask.h"
 #include "support/FakeContentService.h"
 
 #include <QJsonDocument>
@@ -64,7 +66,8 @@ struct Fixture
     Preferences preferences{dir.filePath(u"preferences.json"_s)};
     SQLiteDbProvider database{dir.filePath(u"tonvela_database.db"_s)};
     ContentService service;
-    AppStateNotifier state{preferences, database, service};
+    TokenStore tokens{service.baseUrl(), dir.filePath(u"sign-in"_s)};
+    AppStateNotifier state{preferences, database, service, &tokens};
     AuthModel model{service, state};
     QStringList events;
 };
@@ -223,6 +226,50 @@ private slots:
         QTRY_VERIFY(f.events.contains(u"signedIn"_s));
         QCOMPARE(f.server.lastRequest().data(),
                  json(R"({"email":"c@example.com","password":"","name":"C","type":"google"})"));
+    }
+
+    // The token of a sign-in goes with every request while the user is signed in, also in
+    // the next run; signing out ends that. A token that is no bearer token is not used.
+    void theTokenTravelsUntilSignOut_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("bearer token") << u"tok-123.abc_~+/=="_s << QByteArray("Bearer tok-123.abc_~+/==");
+        QTest::newRow("none given") << QString() << QByteArray();
+        QTest::newRow("with a line break") << u"tok\r\nX-Outro: 1"_s << QByteArray();
+        QTest::newRow("with a space") << u"tok 1"_s << QByteArray();
+    }
+
+    void theTokenTravelsUntilSignOut()
+    {
+        QFETCH(QString, token);
+        QFETCH(QByteArray, header);
+        Fixture f;
+        QJsonObject answer = json(R"({"status":"ok","user":{"email":"ana@example.com","name":"Ana"}})");
+        if (!token.isNull())
+            answer.insert("token"_L1, token);
+        f.server.answer(u"loginUser"_s, QJsonDocument(answer).toJson());
+        f.server.answer(u"discover"_s, "{}");
+        const auto sentHeader = [&](ContentService &service) {
+            awaitTask(service.send(u"discover"_s));
+            return f.server.lastRequest().authorization;
+        };
+
+        QVERIFY(f.submit(u"login"_s, {u"ana@example.com"_s, u"segredo"_s}));
+        QTRY_VERIFY(f.state.userdata().has_value());
+        QCOMPARE(sentHeader(f.service), header);
+
+        // The next run signs in with the kept token.
+        QTRY_COMPARE(awaitTask(f.tokens.load()), header.isEmpty() ? QString() : token);
+        ContentService nextService(f.server.baseUrl());
+        AppStateNotifier next(f.preferences, f.database, nextService, &f.tokens);
+        QTRY_VERIFY(next.userdata().has_value());
+        QCOMPARE(sentHeader(nextService), header);
+
+        f.state.signOut();
+        QTRY_VERIFY(!f.state.userdata().has_value());
+        QCOMPARE(sentHeader(f.service), QByteArray());
+        QTRY_COMPARE(awaitTask(f.tokens.load()), QString());
     }
 };
 

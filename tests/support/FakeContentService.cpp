@@ -18,7 +18,8 @@ FakeContentService::FakeContentService()
             const QString path = QString::fromStdString(request.path);
             m_requests.append({QString::fromStdString(request.method), path,
                                QByteArray::fromStdString(request.body),
-                               QByteArray::fromStdString(request.get_header_value("Content-Type"))});
+                               QByteArray::fromStdString(request.get_header_value("Content-Type")),
+                               QByteArray::fromStdString(request.get_header_value("Authorization"))});
             const QString endpoint = path.section(QLatin1Char('/'), 2);
             if (path.startsWith(QLatin1String("/tonvela/")) && m_replies.contains(endpoint))
                 reply = m_replies.value(endpoint);

@@ -26,6 +26,7 @@ public:
         QString path;
         QByteArray body;
         QByteArray contentType; // the Content-Type header as sent, empty when absent
+        QByteArray authorization; // the Authorization header as sent, empty when absent
         QJsonObject envelope() const; // the parsed body (empty when not a JSON object)
         QJsonObject data() const { return envelope().value(QStringLiteral("data")).toObject(); }
     };

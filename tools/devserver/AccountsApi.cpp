@@ -4,10 +4,12 @@
 #include "DevServer.h"
 #include "HttpError.h"
 #include "PasswordHasher.h"
+#include "SessionTokens.h"
 #include "Store.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,10 +53,38 @@ QString AccountsApi::normalEmail(const QString &email)
 
 QString AccountsApi::signedInUser(Store &store, const ApiRequest &request)
 {
-    const QString email = normalEmail(request.viewer());
-    if (email.isEmpty() || !store.value(u"SELECT 1 FROM users WHERE email = ?"_s, {email}).isValid())
-        throw HttpError(403, u"sign in first"_s);
+    const QString email = SessionTokens(store).owner(request.bearer());
+    if (email.isEmpty())
+        throw HttpError(401, u"sign in first"_s);
+    const QJsonValue named = request.data().value("email"_L1);
+    if (named.isString() && named.toString().trimmed() != "null"_L1 && normalEmail(named.toString()) != email)
+        throw HttpError(403, u"the request names another user"_s);
     return email;
+}
+
+QJsonObject AccountsApi::signedIn(const QString &email, const QString &name) const
+{
+    QJsonObject answer = accepted(u"Bem-vindo(a)!"_s);
+    answer.insert("user"_L1, QJsonObject{{u"email"_s, email}, {u"name"_s, name}});
+    answer.insert("token"_L1, SessionTokens(m_store).issue(email));
+    return answer;
+}
+
+QString AccountsApi::acceptedSocialEmail(const ApiRequest &request, const QString &email) const
+{
+    if (m_trustSocial)
+        return email;
+    if (!m_verifier)
+        return {};
+    try {
+        const QString verified = m_verifier->verifiedEmail(request.optionalText("id_token"));
+        if (verified == email)
+            return email;
+        std::fprintf(stderr, "social sign-in refused: the id_token names another address\n");
+    } catch (const std::runtime_error &error) {
+        std::fprintf(stderr, "social sign-in refused: id_token %s\n", error.what());
+    }
+    return {};
 }
 
 QJsonObject AccountsApi::login(const ApiRequest &request) const
@@ -64,9 +94,12 @@ QJsonObject AccountsApi::login(const ApiRequest &request) const
     const QVariantMap user = m_store.select(u"SELECT * FROM users WHERE email = ?"_s, {email}).value(0);
 
     if (!type.isEmpty()) {
-        // Social sign-in: the provider has vouched for the address; the account is made on first use.
+        // Social sign-in: the provider vouches for the address in the id_token it signed;
+        // the account is made on first use.
         if (!plausibleEmail(email))
             return refused(u"Endereço de e-mail inválido."_s);
+        if (acceptedSocialEmail(request, email).isEmpty())
+            return refused(u"Não foi possível confirmar o seu login social."_s);
         QString name = request.optionalText("name");
         if (user.isEmpty()) {
             if (name.isEmpty())
@@ -76,9 +109,7 @@ QJsonObject AccountsApi::login(const ApiRequest &request) const
         } else {
             name = user[u"name"_s].toString();
         }
-        QJsonObject answer = accepted(u"Bem-vindo(a)!"_s);
-        answer.insert("user"_L1, QJsonObject{{u"email"_s, email}, {u"name"_s, name}});
-        return answer;
+        return signedIn(email, name);
     }
 
     const QString password = request.text("password");
@@ -91,9 +122,7 @@ QJsonObject AccountsApi::login(const ApiRequest &request) const
     }
     if (!PasswordHasher::verify(password, stored))
         return refused(u"E-mail ou senha incorretos."_s);
-    QJsonObject answer = accepted(u"Bem-vindo(a)!"_s);
-    answer.insert("user"_L1, QJsonObject{{u"email"_s, email}, {u"name"_s, user[u"name"_s].toString()}});
-    return answer;
+    return signedIn(email, user[u"name"_s].toString());
 }
 
 QJsonObject AccountsApi::registerUser(const ApiRequest &request) const
@@ -118,7 +147,9 @@ QJsonObject AccountsApi::registerUser(const ApiRequest &request) const
     });
     if (!created)
         return refused(u"Já existe uma conta com este e-mail."_s);
-    return accepted(u"Conta criada com sucesso! Agora entre com o seu e-mail e senha."_s);
+    QJsonObject answer = accepted(u"Conta criada com sucesso! Agora entre com o seu e-mail e senha."_s);
+    answer.insert("token"_L1, SessionTokens(m_store).issue(email));
+    return answer;
 }
 
 QJsonObject AccountsApi::resetPassword(const ApiRequest &request) const
@@ -133,7 +164,7 @@ QJsonObject AccountsApi::resetPassword(const ApiRequest &request) const
 
 QJsonObject AccountsApi::deleteAccount(const ApiRequest &request) const
 {
-    const QString email = normalEmail(request.text("email"));
+    const QString email = signedInUser(m_store, request);
     const bool deleted = m_store.transaction([&] {
         if (m_store.exec(u"DELETE FROM users WHERE email = ?"_s, {email}) == 0)
             return false;
@@ -142,6 +173,7 @@ QJsonObject AccountsApi::deleteAccount(const ApiRequest &request) const
         m_store.exec(u"DELETE FROM replies WHERE email = ? OR comment_id IN (SELECT id FROM comments WHERE email = ?)"_s,
                      {email, email});
         m_store.exec(u"DELETE FROM comments WHERE email = ?"_s, {email});
+        SessionTokens(m_store).forget(email);
         return true;
     });
     if (!deleted)

@@ -7,9 +7,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ApiRequest::ApiRequest(QJsonObject data, QString origin)
+ApiRequest::ApiRequest(QJsonObject data, QString origin, QString bearer)
     : m_data(std::move(data))
     , m_origin(std::move(origin))
+    , m_bearer(std::move(bearer))
 {
 }
 

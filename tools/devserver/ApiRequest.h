@@ -10,7 +10,7 @@
 class ApiRequest
 {
 public:
-    ApiRequest(QJsonObject data, QString origin);
+    ApiRequest(QJsonObject data, QString origin, QString bearer = {});
 
     // Parses a body {"data": {...}}; anything else raises HttpError 400.
     static QJsonObject envelope(const std::string &body);
@@ -26,8 +26,11 @@ public:
     const QJsonObject &data() const { return m_data; }
     // "http://HOST:PORT", the address media URLs in the answers start with.
     const QString &origin() const { return m_origin; }
+    // The token of an "Authorization: Bearer" header; empty without one.
+    const QString &bearer() const { return m_bearer; }
 
 private:
     QJsonObject m_data;
     QString m_origin;
+    QString m_bearer;
 };

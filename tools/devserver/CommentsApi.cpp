@@ -150,10 +150,10 @@ QJsonObject CommentsApi::remove(const Thread &thread, const ApiRequest &request)
 {
     const qint64 parent = existingParent(thread, request);
     const qint64 id = request.integer("id");
-    const QString email = request.data().contains("email"_L1) ? AccountsApi::normalEmail(request.viewer()) : QString();
+    const QString email = AccountsApi::signedInUser(m_store, request);
     return m_store.transaction([&] {
         const QVariantMap entry = existingEntry(thread, id, parent);
-        if (request.data().contains("email"_L1) && entry[u"email"_s].toString() != email)
+        if (entry[u"email"_s].toString() != email)
             throw HttpError(403, u"only the author may delete this"_s);
         m_store.exec(u"DELETE FROM %1 WHERE id = ?"_s.arg(thread.table), {id});
         if (thread.table == "comments"_L1)

@@ -15,6 +15,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The token of an "Authorization: Bearer TOKEN" header, empty without one.
+QString bearerToken(const httplib::Request &request)
+{
+    const QString value = QString::fromStdString(request.get_header_value("Authorization")).trimmed();
+    if (!value.startsWith("Bearer "_L1, Qt::CaseInsensitive))
+        return {};
+    return value.mid(7).trimmed();
+}
+
 constexpr size_t maxBodyBytes = 16 * 1024 * 1024;
 constexpr const char *mediaPrefix = "/media/";
 
@@ -126,7 +135,9 @@ void DevServer::post(const QString &endpoint, Handler handler)
                     });
                     if (!read)
                         return; // httplib answers (413 above the limit, 400 for a broken body)
-                    answer(response, [&] { return handler(ApiRequest(ApiRequest::envelope(body), origin())); });
+                    answer(response, [&] {
+                        return handler(ApiRequest(ApiRequest::envelope(body), origin(), bearerToken(request)));
+                    });
                 });
 }
 

@@ -27,6 +27,9 @@ const char *const schema[] = {
     "source TEXT, type TEXT, description TEXT)",
     "CREATE TABLE IF NOT EXISTS users (email TEXT PRIMARY KEY, name TEXT, password_hash TEXT, "
     "provider TEXT, created INTEGER NOT NULL)",
+    // Sign-in tokens, kept only as their SHA-256 digests.
+    "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, email TEXT NOT NULL, "
+    "created INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS likes (media_id INTEGER NOT NULL, email TEXT NOT NULL, "
     "PRIMARY KEY (media_id, email))",
     "CREATE TABLE IF NOT EXISTS comments (id INTEGER PRIMARY KEY AUTOINCREMENT, media_id INTEGER NOT NULL, "

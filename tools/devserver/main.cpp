@@ -1,6 +1,8 @@
 // tonvela-devserver: the demo content service for Tonvela.
 //
 //   tonvela-devserver [--port N] [--host ADDRESS] [--public-url URL] [--data DIR] [--verbose]
+//                     [--social-login-jwks FILE --social-login-client-id ID [--social-login-issuer ISS]]
+//                     [--trust-social-login]
 //
 // On first start it generates the demo catalogue into DIR; then it serves it. The first line
 // on standard output is "listening on http://HOST:PORT" (with --port 0 the port is chosen
@@ -18,10 +20,12 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUrl>
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -46,6 +50,15 @@ int main(int argc, char *argv[])
     options.addOption({u"data"_s, u"Folder of the catalogue and the service's state."_s, u"DIR"_s,
                        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/tonvela-devserver"_s});
     options.addOption({u"verbose"_s, u"Log every request on standard error."_s});
+    options.addOption({u"social-login-jwks"_s,
+                       u"The identity provider's public keys (a JWKS file): social sign-ins are accepted with an "
+                       "id_token signed by one of them."_s,
+                       u"FILE"_s});
+    options.addOption({u"social-login-client-id"_s, u"The client id id_tokens must be issued for."_s, u"ID"_s});
+    options.addOption({u"social-login-issuer"_s, u"The issuer id_tokens must name (default https://accounts.google.com)."_s,
+                       u"ISS"_s, u"https://accounts.google.com"_s});
+    options.addOption({u"trust-social-login"_s,
+                       u"For demos only: accept social sign-ins without an id_token, on the e-mail they name."_s});
     options.process(app);
 
     bool portOk = false;
@@ -90,11 +103,36 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    std::optional<IdTokenVerifier> verifier;
+    if (options.isSet(u"social-login-jwks"_s)) {
+        QFile jwks(options.value(u"social-login-jwks"_s));
+        if (options.value(u"social-login-client-id"_s).isEmpty()) {
+            std::fprintf(stderr, "--social-login-jwks needs --social-login-client-id\n");
+            return 2;
+        }
+        if (!jwks.open(QIODevice::ReadOnly) || jwks.size() > 1024 * 1024) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(jwks.fileName()));
+            return 1;
+        }
+        try {
+            verifier.emplace(jwks.readAll(), options.value(u"social-login-client-id"_s),
+                             options.value(u"social-login-issuer"_s));
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(jwks.fileName()), error.what());
+            return 1;
+        }
+    }
+
     MediaCatalogue media(store);
     DevServer server(mediaDir, options.isSet(u"verbose"_s));
     CatalogueApi catalogue(store, media);
     CommentsApi comments(store);
     AccountsApi accounts(store);
+    if (verifier)
+        accounts.setIdTokenVerifier(std::move(*verifier));
+    accounts.trustSocialSignIn(options.isSet(u"trust-social-login"_s));
+    if (!verifier && !options.isSet(u"trust-social-login"_s))
+        std::fprintf(stderr, "note: social sign-in is off (no --social-login-jwks, no --trust-social-login)\n");
     BackupApi backups(store, media);
     catalogue.install(server);
     comments.install(server);

@@ -2,6 +2,7 @@
 #include "app/AppSettings.h"
 #include "app/ImageCacheFactory.h"
 #include "app/StartupState.h"
+#include "app/VideoBackend.h"
 #include "app/WebFonts.h"
 #include "audio/GstAudioEngine.h"
 #include "downloads/DownloadPool.h"
@@ -53,6 +54,7 @@ int main(int argc, char *argv[])
         if (!WebFonts::leaveOut())
             std::fprintf(stderr, "tonvela: fontconfig kept its own configuration\n");
     });
+    VideoBackend::prepareProcess();
     QGuiApplication app(argc, argv);
     fontList.join();
     QGuiApplication::setApplicationName(u"Tonvela"_s);

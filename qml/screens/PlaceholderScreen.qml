@@ -13,7 +13,6 @@ Page {
 
     // Screen name -> its title and what it will offer.
     readonly property var features: ({
-        "VideoPlayer": ["Vídeo", "assistir aos vídeos no aplicativo"],
         "CommentsScreen": ["Comentários", "ler e escrever comentários"],
         "RepliesScreen": ["Respostas", "ler e responder comentários"],
         "MoreScreen": ["Informações do App", "backup das playlists, a sua conta e as informações do aplicativo"]

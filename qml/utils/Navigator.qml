@@ -35,6 +35,7 @@ QtObject {
         "HomePage": "../screens/HomePage.qml",
         "OnboardingPage": "../screens/OnboardingPage.qml",
         "PlayPage": "../audio_player/PlayPage.qml",
+        "VideoPlayer": "../video_player/VideoPlayer.qml",
         "SearchScreen": "../screens/SearchScreen.qml",
         "CategoriesMediaScreen": "../screens/CategoriesMediaScreen.qml",
         "Downloader": "../screens/Downloader.qml",

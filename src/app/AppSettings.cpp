@@ -29,3 +29,4 @@ QUrl AppSettings::storeUrl() const { return QUrl(QStringLiteral(TONVELA_STORE_UR
 QString AppSettings::supportEmail() const { return QStringLiteral(TONVELA_SUPPORT_EMAIL); }
 QString AppSettings::googleClientId() const { return QStringLiteral(TONVELA_GOOGLE_CLIENT_ID); }
 QUrl AppSettings::signInRedirect() const { return QUrl(QStringLiteral(TONVELA_SIGNIN_REDIRECT)); }
+QUrl AppSettings::youtubeEmbedUrl() const { return QUrl(QStringLiteral(TONVELA_YOUTUBE_EMBED_URL)); }

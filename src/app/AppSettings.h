@@ -21,6 +21,7 @@ class AppSettings : public QObject
     Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
     Q_PROPERTY(QString googleClientId READ googleClientId CONSTANT)
     Q_PROPERTY(QUrl signInRedirect READ signInRedirect CONSTANT)
+    Q_PROPERTY(QUrl youtubeEmbedUrl READ youtubeEmbedUrl CONSTANT)
 
 public:
     // The values compiled in, with the service address taken from the first of
@@ -37,6 +38,8 @@ public:
     QString supportEmail() const;
     QString googleClientId() const;
     QUrl signInRedirect() const;
+    // Where YouTube's embed player lives; the video id is added after it.
+    QUrl youtubeEmbedUrl() const;
 
 private:
     QUrl m_serviceUrl;

@@ -116,20 +116,25 @@ QCoro::Task<> MediaPlayerModel::likePost(QString action)
 {
     if (!m_userdata || !m_media)
         co_return;
-    if (action == "like"_L1) {
-        ++m_totalLikes;
-        m_isLiked = true;
-    } else {
-        --m_totalLikes;
-        m_isLiked = false;
-    }
+    const bool like = action == "like"_L1;
+    const qint64 id = m_media->id;
+    m_totalLikes += like ? 1 : -1;
+    m_isLiked = like;
     emit changed();
     QJsonObject request;
-    request.insert(u"media"_s, m_media->id);
+    request.insert(u"media"_s, id);
     request.insert(u"email"_s, m_userdata->email);
     request.insert(u"action"_s, action);
     // Like the view report: it reaches the service whatever happens to the page.
-    co_await m_actions.send(u"likeunlikemedia"_s, request);
+    QPointer<MediaPlayerModel> self(this);
+    const bool accepted = co_await m_actions.send(u"likeunlikemedia"_s, request);
+    // A like the service refused or never got is taken back, unless the bar has moved on
+    // since (another item, or the user tapped again).
+    if (!self || accepted || !m_media || m_media->id != id || m_isLiked != like)
+        co_return;
+    m_totalLikes += like ? -1 : 1;
+    m_isLiked = !like;
+    emit changed();
 }
 
 void MediaPlayerModel::setTotalComments(qint64 count)

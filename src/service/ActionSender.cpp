@@ -13,7 +13,7 @@ ActionSender::ActionSender(ContentService &service, QObject *parent)
 {
 }
 
-QCoro::Task<> ActionSender::send(QString endpoint, QJsonObject request)
+QCoro::Task<bool> ActionSender::send(QString endpoint, QJsonObject request)
 {
     QPointer<ActionSender> self(this);
     // The request's owner: it goes with this object at the end of the run, and takes the
@@ -30,4 +30,5 @@ QCoro::Task<> ActionSender::send(QString endpoint, QJsonObject request)
         owner->deleteLater();
     if (self)
         emit self->finished(endpoint, accepted);
+    co_return accepted;
 }

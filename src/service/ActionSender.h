@@ -19,9 +19,10 @@ public:
     explicit ActionSender(ContentService &service, QObject *parent = nullptr);
 
     // Sends `request` to `endpoint`; completes when the service has answered, the request
-    // failed or the deadline passed. Never throws: a failure is logged and reported by
-    // finished(). The caller may be gone by then; the request goes on regardless.
-    QCoro::Task<> send(QString endpoint, QJsonObject request);
+    // failed or the deadline passed, with whether the service took it. Never throws: a
+    // failure is logged and reported by finished(). The caller may be gone by then; the
+    // request goes on regardless.
+    QCoro::Task<bool> send(QString endpoint, QJsonObject request);
 
 signals:
     // One request ended; `accepted`: the service answered it with success.

@@ -45,6 +45,28 @@ QList<Media> Utility::removeCurrentMediaFromList(const QList<Media> &list, const
     return out;
 }
 
+QString Utility::videoKind(const QString &videoType)
+{
+    static const QStringList streams = {u"mp4_video"_s, u"video_link"_s, u"mpd_video"_s, u"m3u8_video"_s};
+    if (streams.contains(videoType))
+        return u"stream"_s;
+    if (videoType == "youtube_video"_L1)
+        return u"youtube"_s;
+    return u"unsupported"_s;
+}
+
+QVariantList Utility::otherItems(const QVariantList &list, const QVariant &media) const
+{
+    QList<Media> items;
+    items.reserve(list.size());
+    for (const QVariant &entry : list)
+        items.append(entry.value<Media>());
+    QVariantList out;
+    for (const Media &entry : removeCurrentMediaFromList(items, media.value<Media>()))
+        out.append(QVariant::fromValue(entry));
+    return out;
+}
+
 void Utility::processonserver(ContentService &service, const QJsonObject &data)
 {
     [](ContentService &service, QJsonObject data) -> QCoro::Task<> {

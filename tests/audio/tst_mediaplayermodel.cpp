@@ -107,6 +107,41 @@ private slots:
         QCOMPARE(likes[1].data().value(u"action"_s).toString(), u"unlike"_s);
     }
 
+    // A like the service does not take is undone; one it takes stays.
+    void likeTakenBackWhenNotAccepted_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<qint64>("likes");
+        QTest::addColumn<bool>("liked");
+        QTest::newRow("like accepted") << 200 << u"like"_s << 11LL << true;
+        QTest::newRow("like refused") << 500 << u"like"_s << 10LL << false;
+        QTest::newRow("like not delivered") << 0 << u"like"_s << 10LL << false;
+        QTest::newRow("unlike refused") << 403 << u"unlike"_s << 10LL << true;
+    }
+
+    void likeTakenBackWhenNotAccepted()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, action);
+        QFETCH(qint64, likes);
+        QFETCH(bool, liked);
+        Fixture f;
+        f.server.answer(u"getmediatotallikesandcomments"_s, {500, {}, 0});
+        if (status == 0)
+            f.server.answer(u"likeunlikemedia"_s, {200, "{}"_ba, 2000}); // past the deadline
+        else
+            f.server.answer(u"likeunlikemedia"_s, {status, "{}"_ba, 0});
+        f.service.setDeadline(300);
+        auto model = f.make(Userdata{u"a@x.com"_s, u"Ana"_s});
+        const qint64 before = action == u"like"_s ? 11 : 9;
+        auto task = model->likePost(action);
+        QCOMPARE(model->totalLikes(), before); // shown at once
+        awaitTask(std::move(task));
+        QCOMPARE(model->totalLikes(), likes);
+        QCOMPARE(model->isLiked(), liked);
+    }
+
     void likeWithoutUserIsIgnored()
     {
         Fixture f;

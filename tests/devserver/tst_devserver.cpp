@@ -307,7 +307,7 @@ private slots:
         QList<int> pageSizes;
         const QList<Media> items = allPages(endpoint, request, &pageSizes);
 
-        const int videos = hasVideoEncoder() ? 5 : 2;
+        const int videos = hasVideoEncoder() ? 6 : 2;
         const int expected = mediaType == "audio"_L1 ? seedAudioCount : mediaType == "video"_L1 ? videos : seedAudioCount + videos;
         QCOMPARE(items.size(), expected);
         QCOMPARE(pageSizes.first(), std::min(expected, 10));

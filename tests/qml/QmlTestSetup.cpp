@@ -5,6 +5,7 @@
 #include "app/ImageCacheFactory.h"
 #include "app/Preferences.h"
 #include "app/StartupState.h"
+#include "app/VideoBackend.h"
 #include "models/Media.h"
 #include "models/MediaListModel.h"
 #include "models/Userdata.h"
@@ -186,6 +187,10 @@ private:
 class Setup : public QObject
 {
     Q_OBJECT
+
+public:
+    // Made before the application object, as the program's start-up does it.
+    Setup() { VideoBackend::prepareProcess(); }
 
 public slots:
     void applicationAvailable()

@@ -143,6 +143,28 @@ private slots:
         QCOMPARE(list.size(), 3);
     }
 
+    void videoKinds_data()
+    {
+        QTest::addColumn<QString>("videoType");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("MP4 file") << u"mp4_video"_s << u"stream"_s;
+        QTest::newRow("direct link") << u"video_link"_s << u"stream"_s;
+        QTest::newRow("DASH") << u"mpd_video"_s << u"stream"_s;
+        QTest::newRow("HLS") << u"m3u8_video"_s << u"stream"_s;
+        QTest::newRow("YouTube") << u"youtube_video"_s << u"youtube"_s;
+        QTest::newRow("unknown") << u"vr360_video"_s << u"unsupported"_s;
+        QTest::newRow("other case") << u"MP4_video"_s << u"unsupported"_s;
+        QTest::newRow("empty") << u""_s << u"unsupported"_s;
+        QTest::newRow("absent") << QString() << u"unsupported"_s;
+    }
+
+    void videoKinds()
+    {
+        QFETCH(QString, videoType);
+        QFETCH(QString, kind);
+        QCOMPARE(Utility::videoKind(videoType), kind);
+    }
+
     void processonserverForgetsOneEntry()
     {
         FakeContentService server;

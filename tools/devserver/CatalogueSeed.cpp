@@ -220,6 +220,7 @@ void CatalogueSeed::generate(QStringList &notes)
         {39, u"Clipe Oficial no YouTube"_s, u"youtube_video"_s},
         {40, u"Bastidores do Estúdio (link direto)"_s, u"video_link"_s},
         {41, u"Passeio em 360 Graus"_s, u"vr360_video"_s},
+        {42, u"Ensaio Aberto (transmissão DASH)"_s, u"mpd_video"_s},
     };
     for (const auto &[id, title, type] : videoItems)
         ArtRenderer::cover(m_mediaDir + u"/covers/%1.png"_s.arg(id), title, u"Vídeo"_s, id, true);
@@ -278,8 +279,12 @@ void CatalogueSeed::generate(QStringList &notes)
 
         const QString mp4 = videos.hasMp4() ? u"/media/video/"_s + VideoMaker::mp4File() : QString();
         const QString hls = videos.hasHls() ? u"/media/video/"_s + VideoMaker::hlsPlaylist() : QString();
+        const QString dash = videos.hasDash() ? u"/media/video/"_s + VideoMaker::dashManifest() : QString();
         for (const auto &[id, title, type] : videoItems) {
-            QString stream = type == "m3u8_video"_L1 ? hls : type == "youtube_video"_L1 ? u"TonvelaDemo"_s : mp4;
+            QString stream = type == "m3u8_video"_L1    ? hls
+                : type == "mpd_video"_L1                ? dash
+                : type == "youtube_video"_L1            ? u"TonvelaDemo"_s
+                                                        : mp4;
             if (stream.isEmpty() && type != "vr360_video"_L1)
                 continue; // its file could not be made (see the notes)
             QVariantMap row = commonFields(id, 6, type == "mp4_video"_L1 ? 61 : 62, title, u"video"_s);

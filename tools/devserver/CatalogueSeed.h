@@ -17,7 +17,7 @@ class CatalogueSeed
 public:
     // Bump when the generated catalogue changes: a data folder seeded by another version is
     // generated again.
-    static constexpr const char *version = "1";
+    static constexpr const char *version = "2";
     static constexpr int audioCount = 36;
     static constexpr const char *demoEmail = "demo@tonvela.example";
     static constexpr const char *demoPassword = "tonvela123";

@@ -27,10 +27,11 @@ void VideoMaker::start()
 {
     if (m_tool.isEmpty()) {
         m_notes << u"gst-launch-1.0 not found (Debian package gstreamer1.0-tools): "
-                   "no MP4 and no HLS video in this catalogue"_s;
+                   "no MP4, HLS or DASH video in this catalogue"_s;
         return;
     }
     QDir().mkpath(m_dir + u"/hls"_s);
+    QDir().mkpath(m_dir + u"/dash"_s);
     // gst-launch takes the pipeline as separate words; element properties never contain spaces here.
     const auto launch = [this](const QString &pipeline) {
         auto process = std::make_unique<QProcess>();
@@ -44,6 +45,11 @@ void VideoMaker::start()
     m_hls = launch(videoSource.arg(u"ball"_s) + u" ! ts. "_s + audioSource.arg(330)
                    + u" ! ts. mpegtsmux name=ts ! hlssink target-duration=2 playlist-length=0 max-files=0 "
                      "location=hls/segment%05d.ts playlist-location=hls/index.m3u8"_s);
+    // dashsink's MP4 fragments never finish in GStreamer 1.22 (the muxer waits for ever at the
+    // end); MPEG-TS segments do, and GStreamer's DASH demuxer reads them.
+    m_dash = launch(videoSource.arg(u"circular"_s) + u" ! dash.video_0 "_s + audioSource.arg(550)
+                    + u" ! dash.audio_0 dashsink name=dash muxer=ts target-duration=2 mpd-root-path=dash "
+                      "mpd-filename=index.mpd"_s);
 }
 
 bool VideoMaker::wait(QProcess *process, const QString &what, const QString &output, int timeoutMs)
@@ -69,4 +75,5 @@ void VideoMaker::finish(int timeoutMs)
     m_mp4Done = wait(m_mp4.get(), u"MP4 video"_s, m_dir + u"/demo.mp4.part"_s, timeoutMs)
         && QFile::rename(m_dir + u"/demo.mp4.part"_s, m_dir + u'/' + mp4File());
     m_hlsDone = wait(m_hls.get(), u"HLS video"_s, m_dir + u'/' + hlsPlaylist(), timeoutMs);
+    m_dashDone = wait(m_dash.get(), u"DASH video"_s, m_dir + u'/' + dashManifest(), timeoutMs);
 }

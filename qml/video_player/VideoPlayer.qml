@@ -24,7 +24,7 @@ Page {
                                      || StackView.view === null
 
     MediaPlayerModel {
-        id: reactions
+        id: pageReactions
     }
 
     NumberAnimation {
@@ -36,7 +36,7 @@ Page {
 
     Component.onCompleted: {
         others = Utility.otherItems(list, current)
-        reactions.showMedia(current)
+        pageReactions.showMedia(current)
     }
 
     // Plays `media` on this page: the other items are taken again from the page's own list (so
@@ -235,7 +235,7 @@ Page {
             VideoReactionsBar {
                 width: parent.width
                 height: 50
-                reactions: reactions
+                reactions: pageReactions
                 media: page.current
             }
             Rectangle { width: parent.width; height: 1; color: AppThemeData.divider }

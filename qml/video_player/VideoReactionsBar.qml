@@ -12,9 +12,13 @@ Item {
 
     implicitHeight: 50
 
+    property real shownId: -1
+    // Once per item (the media binding may report its first value before completion too).
     function follow() {
-        if (reactions && media)
-            reactions.showMedia(media)
+        if (!reactions || !media || media.id === shownId)
+            return
+        shownId = media.id
+        reactions.showMedia(media)
     }
     onMediaChanged: follow()
     Component.onCompleted: follow()

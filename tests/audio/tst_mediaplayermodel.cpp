@@ -93,6 +93,7 @@ private slots:
     {
         Fixture f;
         f.server.answer(u"getmediatotallikesandcomments"_s, {500, {}, 0});
+        f.server.answer(u"likeunlikemedia"_s, "{}"_ba);
         auto model = f.make(Userdata{u"a@x.com"_s, u"Ana"_s});
         awaitTask(model->likePost(u"like"_s));
         QCOMPARE(model->totalLikes(), 11);

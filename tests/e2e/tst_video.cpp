@@ -9,6 +9,7 @@
 #include "app/StartupState.h"
 #include "app/VideoBackend.h"
 #include "audio/GstAudioEngine.h"
+#include "models/Media.h"
 #include "service/ContentService.h"
 #include "support/AwaitTask.h"
 #include "support/DevServerProcess.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -126,10 +128,16 @@ private slots:
         QVariantList list;
         for (const Media &entry : std::as_const(m_videos))
             list.append(QVariant::fromValue(entry));
-        QObject *navigator = m_engine->singletonInstance<QObject *>(qmlTypeId("Tonvela", 1, 0, "Navigator"));
-        QVERIFY(navigator);
+        // The program's navigator, reached from a QML object of the same engine.
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQml\nimport Tonvela\nQtObject {\n"
+                          "    function push(name, args) { Navigator.push(name, args) }\n"
+                          "    function pop() { Navigator.pop(undefined) }\n}"_ba,
+                          QUrl(u"qrc:/tst_video/Opener.qml"_s));
+        std::unique_ptr<QObject> navigator(component.create());
+        QVERIFY2(navigator, qPrintable(component.errorString()));
         QVERIFY(QMetaObject::invokeMethod(
-            navigator, "push", Q_ARG(QVariant, u"/videoplayer"_s),
+            navigator.get(), "push", Q_ARG(QVariant, u"/videoplayer"_s),
             Q_ARG(QVariant, QVariantMap({{u"item"_s, QVariant::fromValue(media)}, {u"items"_s, list}}))));
         QQuickItem *stack = find(u"navigatorStack"_s);
         QTRY_COMPARE(stack->property("depth").toInt(), 2);
@@ -151,7 +159,7 @@ private slots:
             QTRY_VERIFY(!findIn(page, u"videoCover"_s)->isVisible()); // the picture is there
         }
 
-        QVERIFY(QMetaObject::invokeMethod(navigator, "pop", Q_ARG(QVariant, QVariant())));
+        QVERIFY(QMetaObject::invokeMethod(navigator.get(), "pop"));
         QTRY_COMPARE(stack->property("depth").toInt(), 1);
     }
 };

@@ -77,7 +77,10 @@ TestCase {
         compare(otherIds(page), [511, 513])
         tryVerify(() => viewsOf(512) === 2)
 
+        const list = findChild(page, "relatedList")
+        list.positionViewAtIndex(1, ListView.Beginning) // the tile in reach of the pointer
         tryVerify(() => tileTitled(page, "Vídeo 513") !== null)
+        waitForRendering(list)
         mouseClick(tileTitled(page, "Vídeo 513"))
         tryCompare(findChild(page, "videoTitle"), "text", "Vídeo 513")
         compare(otherIds(page), [511, 512, 512]) // 512 back at its places, 513 gone

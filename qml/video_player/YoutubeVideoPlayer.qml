@@ -43,6 +43,7 @@ Item {
             anchors.fill: parent
             asynchronous: true
             active: root.videoId !== ""
+            visible: root.failure === ""
             source: "YoutubeWebView.qml"
             onLoaded: item.url = root.embedUrl
             onStatusChanged: if (status === Loader.Error) root.failure = "O player do YouTube não está disponível."

@@ -198,6 +198,10 @@ class TestDevServer : public QObject
         return !QStandardPaths::findExecutable(u"gst-launch-1.0"_s).isEmpty();
     }
 
+    // The MP4, HLS, DASH and direct-link items need the encoder; the YouTube and the
+    // unsupported one do not.
+    static int seedVideoCount() { return hasVideoEncoder() ? 6 : 2; }
+
 private slots:
     void initTestCase()
     {
@@ -307,7 +311,7 @@ private slots:
         QList<int> pageSizes;
         const QList<Media> items = allPages(endpoint, request, &pageSizes);
 
-        const int videos = hasVideoEncoder() ? 6 : 2;
+        const int videos = seedVideoCount();
         const int expected = mediaType == "audio"_L1 ? seedAudioCount : mediaType == "video"_L1 ? videos : seedAudioCount + videos;
         QCOMPARE(items.size(), expected);
         QCOMPARE(pageSizes.first(), std::min(expected, 10));
@@ -414,7 +418,7 @@ private slots:
         QSet<qint64> ids;
         for (const Media &m : first + next)
             ids.insert(m.id);
-        const int total = seedAudioCount + (hasVideoEncoder() ? 5 : 2);
+        const int total = seedAudioCount + seedVideoCount();
         QCOMPARE(first.size() + next.size(), total);
         QCOMPARE(ids.size(), total);
     }

@@ -73,6 +73,22 @@ Item {
         loops: 1
         onErrorOccurred: (error, message) => console.warn("video:", message)
     }
+    // Paused while the program is in the background (minimised or hidden), played on when it
+    // comes back if it was playing.
+    readonly property bool inBackground: Qt.application.state === Qt.ApplicationHidden
+                                         || Qt.application.state === Qt.ApplicationSuspended
+                                         || (Window.window !== null && Window.window.visibility === Window.Minimized)
+    property bool pausedInBackground: false
+    onInBackgroundChanged: {
+        if (inBackground && player.playbackState === MediaPlayer.PlayingState) {
+            pausedInBackground = true
+            player.pause()
+        } else if (!inBackground && pausedInBackground) {
+            pausedInBackground = false
+            player.play()
+        }
+    }
+
     // Auto-play: asked for at once, it starts as soon as the stream is ready.
     Component.onCompleted: player.play()
     Component.onDestruction: {

@@ -4,6 +4,7 @@
 #include "support/FakeContentService.h"
 #include "utils/TimUtil.h"
 #include "utils/Utility.h"
+#include "utils/YoutubeEmbed.h"
 
 #include <QTest>
 
@@ -163,6 +164,32 @@ private slots:
         QFETCH(QString, videoType);
         QFETCH(QString, kind);
         QCOMPARE(Utility::videoKind(videoType), kind);
+    }
+
+    // The YouTube id is the bare "stream" value; anything else gives no address at all.
+    void youtubeEmbedAddress_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("videoId");
+        QTest::addColumn<QString>("address");
+        const QString settings = u"?autoplay=1&mute=0&controls=1&cc_load_policy=1&cc_lang_pref=en&loop=0&start=0"
+                                 "&fs=1&playsinline=1"_s;
+        QTest::newRow("id") << u"https://www.youtube.com/embed/"_s << u"TonvelaDemo"_s
+                            << u"https://www.youtube.com/embed/TonvelaDemo"_s + settings;
+        QTest::newRow("base without slash") << u"http://127.0.0.1:9/embed"_s << u"a-b_C1"_s
+                                            << u"http://127.0.0.1:9/embed/a-b_C1"_s + settings;
+        QTest::newRow("a path") << u"https://www.youtube.com/embed/"_s << u"../watch"_s << QString();
+        QTest::newRow("an address") << u"https://www.youtube.com/embed/"_s << u"https://x.example/v"_s << QString();
+        QTest::newRow("a query") << u"https://www.youtube.com/embed/"_s << u"abc?autoplay=0"_s << QString();
+        QTest::newRow("empty") << u"https://www.youtube.com/embed/"_s << u""_s << QString();
+    }
+
+    void youtubeEmbedAddress()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, videoId);
+        QFETCH(QString, address);
+        QCOMPARE(YoutubeEmbed::embedAddress(QUrl(base), videoId).toString(), address);
     }
 
     void processonserverForgetsOneEntry()

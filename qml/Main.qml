@@ -76,6 +76,11 @@ ApplicationWindow {
         if (closeConfirmed || !shell || typeof shell.confirmExit !== "function")
             return
         close.accepted = false
+        askToQuit(shell)
+    }
+
+    // The exit question of the home shell `shell`; the window closes on "Ok".
+    function askToQuit(shell) {
         if (Alerts.confirming)
             return // a question is already on screen
         shell.confirmExit().then(ok => {
@@ -108,13 +113,77 @@ ApplicationWindow {
         }
     }
 
+    // The keyboard. None of these keys acts while a text field has the focus: there they type
+    // and move the cursor.
+    readonly property bool typing: activeFocusItem !== null && activeFocusItem.cursorPosition !== undefined
+    readonly property bool audioLoaded: AudioPlayerModel.currentMedia !== null
+        && AudioPlayerModel.currentMedia !== undefined
+    readonly property int seekStep: 5 // seconds
     Shortcut {
-        sequences: [StandardKey.Back, "Esc"]
+        objectName: "playPauseShortcut"
+        sequence: "Space"
+        enabled: !window.typing && window.audioLoaded
+        onActivated: AudioPlayerModel.togglePlay()
+    }
+    Shortcut {
+        sequence: "Left"
+        enabled: !window.typing && window.audioLoaded
+        onActivated: AudioPlayerModel.seek(Math.max(0, AudioPlayerModel.positionSeconds - window.seekStep))
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: !window.typing && window.audioLoaded && AudioPlayerModel.durationSeconds > 0
+        onActivated: AudioPlayerModel.seek(Math.min(AudioPlayerModel.durationSeconds,
+                                                     AudioPlayerModel.positionSeconds + window.seekStep))
+    }
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: !window.typing && stack.currentItem !== null && stack.currentItem.objectName !== "searchScreen"
+        onActivated: Navigator.push("/search")
+    }
+    Shortcut {
+        // The question whatever screen is on top; without the home shell (onboarding) the
+        // window closes as its close button does.
+        sequence: "Ctrl+Q"
+        enabled: !window.typing
         onActivated: {
-            if (Navigator.pop(undefined))
-                return
-            if (stack.currentItem && typeof stack.currentItem.confirmExit === "function")
+            const shell = stack.depth > 0 ? stack.get(0) : null
+            if (shell && typeof shell.confirmExit === "function")
+                window.askToQuit(shell)
+            else
                 window.close()
         }
+    }
+    // Full screen on a screen that shows a picture worth it (it says so with
+    // `fullScreenCapable: true`); leaving that screen leaves full screen.
+    readonly property bool fullScreenCapable: stack.currentItem !== null && stack.currentItem.fullScreenCapable === true
+    onFullScreenCapableChanged: if (!fullScreenCapable && visibility === Window.FullScreen) showNormal()
+    Shortcut {
+        sequence: "F11"
+        enabled: !window.typing && window.fullScreenCapable
+        onActivated: window.visibility === Window.FullScreen ? window.showNormal() : window.showFullScreen()
+    }
+    // Enter activates the button or tile that has the keyboard focus (Tab moves it).
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: !window.typing && window.activeFocusItem !== null && typeof window.activeFocusItem.clicked === "function"
+        onActivated: window.activeFocusItem.clicked()
+    }
+
+    // Back (Alt+Left) and Esc go back; on the home shell they ask before quitting.
+    Shortcut {
+        sequences: [StandardKey.Back]
+        enabled: !window.typing
+        onActivated: window.goBack()
+    }
+    Shortcut {
+        sequence: "Esc"
+        onActivated: window.goBack()
+    }
+    function goBack() {
+        if (Navigator.pop(undefined))
+            return
+        if (stack.currentItem && typeof stack.currentItem.confirmExit === "function")
+            window.close()
     }
 }

@@ -28,8 +28,9 @@ packages=(
   qt6-webengine-dev qml6-module-qtwebengine qml6-module-qtwebchannel
   # accounts: the token in the system keyring; the demo service verifies Google id_tokens
   qtkeychain-qt6-dev libjwt-dev
-  # desktop integration: the desktop entry and AppStream checks
-  desktop-file-utils appstream
+  # desktop integration: the desktop entry and AppStream checks; a private session bus for
+  # the media-player (MPRIS) tests, and playerctl and gdbus that drive the player there
+  desktop-file-utils appstream dbus-daemon playerctl libglib2.0-bin
   # icons by name, fonts
   fonts-material-design-icons-iconfont fonts-dejavu-core fontconfig libfontconfig-dev
   # headless runs and screenshots

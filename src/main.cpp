@@ -1,11 +1,14 @@
 #include "app/AppRegistry.h"
 #include "app/AppSettings.h"
 #include "app/ImageCacheFactory.h"
+#include "app/SingleInstance.h"
 #include "app/StartupState.h"
 #include "app/VideoBackend.h"
 #include "app/WebFonts.h"
 #include "audio/GstAudioEngine.h"
 #include "downloads/DownloadPool.h"
+#include "providers/AudioPlayerModel.h"
+#include "providers/MprisService.h"
 
 #include <QCommandLineParser>
 #include <QDirIterator>
@@ -60,6 +63,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);
     QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
+    QGuiApplication::setDesktopFileName(u"org.tonvela.Tonvela"_s);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Backing tracks for singers, with chords and lyrics in any key."_s);
@@ -76,6 +80,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tonvela: %s\n", error.what());
         return 2;
     }
+
+    // One program per home folder: a second start shows the running one and ends.
+    SingleInstance instance;
+    if (instance.handOver())
+        return 0;
 
     // The OpenGL driver loads on a helper thread while the rest starts: loading it (and the
     // shader compiler it links) is a good part of start-up, and the first frame waits for it.
@@ -145,6 +154,32 @@ int main(int argc, char *argv[])
                 QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
             },
             Qt::DirectConnection);
+    }
+    // Shown in front when a second start or the desktop (MPRIS Raise) asks.
+    const auto raiseWindow = [&engine] {
+        if (engine.rootObjects().isEmpty())
+            return;
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    };
+    QObject::connect(&instance, &SingleInstance::activated, &app, raiseWindow);
+    // The desktop's media controls (MPRIS) once the first frame is on screen: joining the
+    // session bus is not on the way to it.
+    std::unique_ptr<MprisService> mpris;
+    if (!engine.rootObjects().isEmpty()) {
+        QObject::connect(
+            qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), &QQuickWindow::frameSwapped, &app,
+            [&] {
+                mpris = std::make_unique<MprisService>(registry.audioPlayerModel());
+                QObject::connect(mpris.get(), &MprisService::raiseRequested, &app, raiseWindow);
+                // exit(), not quit(): that asks the window, which asks the user
+                QObject::connect(mpris.get(), &MprisService::quitRequested, &app, [] { QCoreApplication::exit(0); });
+                mpris->publish(QDBusConnection::sessionBus());
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     // Probing the audio output takes a moment: once the window is up, away from the interface
     // thread, so that the first track starts at once and start-up does not wait for it.

@@ -18,10 +18,13 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 color: AudioPlayerModel.dominantColor
+                activeFocusOnTab: true
+                function clicked() { Navigator.push("/playerpage") }
 
                 TapHandler {
-                    onTapped: Navigator.push("/playerpage")
+                    onTapped: parent.clicked()
                 }
+                FocusRing { anchors.margins: 2 }
 
                 Row {
                     anchors.fill: parent
@@ -61,7 +64,10 @@ Item {
                         name: "skip_previous"
                         size: 30
                         color: "#ffffff"
+                        activeFocusOnTab: true
+                        function clicked() { AudioPlayerModel.previous() }
                         TapHandler { onTapped: AudioPlayerModel.previous() }
+                        FocusRing {}
                     }
                     PlayButton {
                         anchors.verticalCenter: parent.verticalCenter
@@ -74,7 +80,10 @@ Item {
                         name: "skip_next"
                         size: 30
                         color: "#ffffff"
+                        activeFocusOnTab: true
+                        function clicked() { AudioPlayerModel.next() }
                         TapHandler { onTapped: AudioPlayerModel.next() }
+                        FocusRing {}
                     }
                 }
             }

@@ -27,7 +27,10 @@ Rectangle {
         size: button.iconSize
         color: "#ffffff"
     }
+    activeFocusOnTab: true
+    function clicked() { AudioPlayerModel.togglePlay() }
     TapHandler {
         onTapped: AudioPlayerModel.togglePlay()
     }
+    FocusRing { radius: button.radius + 2 }
 }

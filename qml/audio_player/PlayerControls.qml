@@ -26,7 +26,10 @@ Column {
             name: "fast_rewind"
             size: 22
             color: "#ffffff"
+            activeFocusOnTab: true
+            function clicked() { AudioPlayerModel.previous() }
             TapHandler { onTapped: AudioPlayerModel.previous() }
+            FocusRing {}
         }
         PlayButton {
             objectName: "playerPlayButton"
@@ -40,7 +43,10 @@ Column {
             name: "fast_forward"
             size: 22
             color: "#ffffff"
+            activeFocusOnTab: true
+            function clicked() { AudioPlayerModel.next() }
             TapHandler { onTapped: AudioPlayerModel.next() }
+            FocusRing {}
         }
     }
 
@@ -86,7 +92,10 @@ Column {
             name: "settings"
             size: 20
             color: "#ffffff"
+            activeFocusOnTab: true
+            function clicked() { controls.settingsRequested() }
             TapHandler { onTapped: controls.settingsRequested() }
+            FocusRing {}
         }
     }
 }

@@ -36,7 +36,10 @@ Column {
             width: 180
             height: 240
 
-            TapHandler { onTapped: Navigator.push("/categoriesmedia", { item: entry.modelData }) }
+            activeFocusOnTab: true
+            function clicked() { Navigator.push("/categoriesmedia", { item: entry.modelData }) }
+            TapHandler { onTapped: entry.clicked() }
+            FocusRing {}
 
             // A soft shadow below and to the right of the card: grey layers, each wider and
             // fainter than the one before, drawn once as a nine-patch picture (tools/artwork).

@@ -10,7 +10,10 @@ Item {
     width: 120
     implicitHeight: column.implicitHeight
 
-    TapHandler { onTapped: Navigator.push("/categoriesmedia", { item: tile.category }) }
+    activeFocusOnTab: true
+    function clicked() { Navigator.push("/categoriesmedia", { item: tile.category }) }
+    TapHandler { onTapped: tile.clicked() }
+    FocusRing {}
 
     Column {
         id: column

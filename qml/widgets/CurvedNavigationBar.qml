@@ -85,7 +85,10 @@ Item {
                 width: bar.slot
                 height: bar.height
 
-                TapHandler { onTapped: bar.tapped(entry.index) }
+                activeFocusOnTab: true
+                function clicked() { bar.tapped(entry.index) }
+                TapHandler { onTapped: entry.clicked() }
+                FocusRing {}
 
                 MaterialIcon {
                     anchors.horizontalCenter: parent.horizontalCenter

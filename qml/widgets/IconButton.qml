@@ -1,6 +1,7 @@
 import QtQuick
 
-// A light icon button for bars: the icon, a round highlight while pressed, clicked() on tap.
+// A light icon button for bars: the icon, a round highlight while pressed, clicked() on tap
+// (or Enter when it has the keyboard focus).
 Item {
     id: button
     property string icon
@@ -10,6 +11,7 @@ Item {
 
     implicitWidth: 48
     implicitHeight: 48
+    activeFocusOnTab: true
 
     Rectangle {
         anchors.centerIn: parent
@@ -29,4 +31,5 @@ Item {
         id: tap
         onTapped: button.clicked()
     }
+    FocusRing { radius: 24 }
 }

@@ -18,6 +18,7 @@ Item {
 
     implicitHeight: 140
     width: ListView.view ? ListView.view.width : implicitWidth
+    activeFocusOnTab: true
 
     function play() {
         if (typeof action === "function") {
@@ -33,7 +34,9 @@ Item {
         list.openRoute.disconnect(open)
     }
 
+    function clicked() { play() }
     TapHandler { onTapped: tile.play() }
+    FocusRing {}
 
     Rectangle {
         id: coverCard

@@ -1,6 +1,7 @@
 // Draws Tonvela's pictures: the logo, the onboarding and sign-in background, the strip laid
-// along the bottom of the sign-in screens, and the shadow of the dashboard's category cards.
-// Usage: tonvela-artwork OUTPUT_DIR
+// along the bottom of the sign-in screens, the shadow of the dashboard's category cards, and
+// the program's icon for the desktop's icon theme.
+// Usage: tonvela-artwork OUTPUT_DIR ICON_THEME_DIR
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -147,18 +148,45 @@ QImage cardShadow()
     return image;
 }
 
+// The desktop icon, drawn for `size` pixels (not scaled down from a large one, so that the
+// small sizes stay sharp): the logo's red disc and notes on a dark rounded square.
+QImage appIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x21, 0x21, 0x21));
+    p.drawRoundedRect(QRectF(8, 8, 240, 240), 48, 48);
+    QRadialGradient disc(QPointF(128, 118), 110);
+    disc.setColorAt(0, red.lighter(120));
+    disc.setColorAt(1, red.darker(130));
+    p.setBrush(disc);
+    p.drawEllipse(QPointF(128, 128), 96, 96);
+    drawNotes(p, QPointF(90, 175), 96, Qt::white);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tonvela-artwork OUTPUT_DIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tonvela-artwork OUTPUT_DIR ICON_THEME_DIR\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(dir.path()))
         return 1;
+    const QDir icons(QString::fromLocal8Bit(argv[2]));
+    for (const int size : {48, 128, 256}) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        if (!icons.mkpath(folder) || !appIcon(size).save(icons.filePath(folder + QStringLiteral("/org.tonvela.Tonvela.png"))))
+            return 1;
+    }
     const bool ok = logo().save(dir.filePath(QStringLiteral("logo_tonvela.png")))
         && background().save(dir.filePath(QStringLiteral("screen1.jpeg")), "JPEG", 88)
         && bottomStrip().save(dir.filePath(QStringLiteral("bottom.jpeg")), "JPEG", 88)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+// One running program per home folder. The first start listens on a local socket named after
+// the user's configuration folder; a later start finds it there, asks it to show its window
+// and ends. Separate home folders (tests, other users) are separate programs.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `socketName` is where the programs meet; by default one per configuration folder.
+    explicit SingleInstance(QString socketName = defaultSocketName(), QObject *parent = nullptr);
+
+    // True when a running program took over (it was asked to show itself, and this start
+    // should end); false when this is the first start, which from now on answers later ones.
+    bool handOver();
+
+    static QString defaultSocketName();
+
+signals:
+    // A later start asked to see this program.
+    void activated();
+
+private:
+    QString m_socketName;
+    QLocalServer m_server;
+};

@@ -166,19 +166,20 @@ int main(int argc, char *argv[])
         window->requestActivate();
     };
     QObject::connect(&instance, &SingleInstance::activated, &app, raiseWindow);
-    // The desktop's media controls (MPRIS) once the first frame is on screen: joining the
-    // session bus is not on the way to it.
+    // The desktop's media controls (MPRIS) a moment after the first frame: joining the session
+    // bus is not on the way to the first screens.
     std::unique_ptr<MprisService> mpris;
+    const auto publishPlayer = [&] {
+        mpris = std::make_unique<MprisService>(registry.audioPlayerModel());
+        QObject::connect(mpris.get(), &MprisService::raiseRequested, &app, raiseWindow);
+        // exit(), not quit(): that asks the window, which asks the user
+        QObject::connect(mpris.get(), &MprisService::quitRequested, &app, [] { QCoreApplication::exit(0); });
+        mpris->publish(QDBusConnection::sessionBus());
+    };
     if (!engine.rootObjects().isEmpty()) {
         QObject::connect(
             qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), &QQuickWindow::frameSwapped, &app,
-            [&] {
-                mpris = std::make_unique<MprisService>(registry.audioPlayerModel());
-                QObject::connect(mpris.get(), &MprisService::raiseRequested, &app, raiseWindow);
-                // exit(), not quit(): that asks the window, which asks the user
-                QObject::connect(mpris.get(), &MprisService::quitRequested, &app, [] { QCoreApplication::exit(0); });
-                mpris->publish(QDBusConnection::sessionBus());
-            },
+            [&app, publishPlayer] { QTimer::singleShot(1000, &app, publishPlayer); },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     // Probing the audio output takes a moment: once the window is up, away from the interface

@@ -14,6 +14,9 @@ Page {
     // Shown at the bottom of the window, outside the scrolling column.
     property alias footerItem: bottom.data
     readonly property AuthModel auth: model
+    readonly property GoogleSignIn google: googleSignIn
+    // A request of the screen is under way: its progress dialog is up.
+    readonly property bool busy: model.busy || googleSignIn.busy
     // Offers a close icon at the top right.
     property bool closable: false
     // The progress dialog while a request is under way.
@@ -32,16 +35,22 @@ Page {
     // The closing of a screen closes its progress dialog, if any.
     Component.onDestruction: Alerts.closeProgressDialog(progress)
 
+    onBusyChanged: {
+        if (busy) {
+            progress = Alerts.showProgressDialog("Processando ... Por favor aguarde...")
+        } else {
+            Alerts.closeProgressDialog(progress)
+            progress = null
+        }
+    }
+
     AuthModel {
         id: model
-        onBusyChanged: {
-            if (busy) {
-                screen.progress = Alerts.showProgressDialog("Processando ... Por favor aguarde...")
-            } else {
-                Alerts.closeProgressDialog(screen.progress)
-                screen.progress = null
-            }
-        }
+        onAlert: (title, message) => Alerts.show(title, message)
+    }
+    GoogleSignIn {
+        id: googleSignIn
+        auth: model
         onAlert: (title, message) => Alerts.show(title, message)
     }
 

@@ -67,6 +67,9 @@ AuthScreen {
         Material.accent: AppThemeData.primary
         onClicked: screen.verifyFormAndSubmit()
     }
+    GoogleSignInRow {
+        signIn: screen.google
+    }
 
     footerItem: AuthLink {
         objectName: "skipLogin"

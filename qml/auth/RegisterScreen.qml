@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Tonvela
 
 // Creating an account. It does not sign the user in: the screen stays, and the user signs
-// in afterwards.
+// in afterwards, here with Google (the screen then closes) or on the sign-in screen.
 AuthScreen {
     id: screen
     objectName: "registerScreen"
@@ -59,5 +59,13 @@ AuthScreen {
         Layout.alignment: Qt.AlignHCenter
         text: "Já tem uma conta? Entre"
         onClicked: Navigator.replace("/login")
+    }
+    GoogleSignInRow {
+        signIn: screen.google
+    }
+
+    Connections {
+        target: screen.auth
+        function onSignedIn() { screen.close() }
     }
 }

@@ -9,7 +9,10 @@ class QQmlEngine;
 class QJSEngine;
 
 // The deployment values given to the build. The service base address can be replaced at
-// run time by --service-url (first) or the TONVELA_SERVICE_URL environment variable.
+// run time by --service-url (first) or the TONVELA_SERVICE_URL environment variable; the
+// Google sign-in values by the environment variables of the same names as their build
+// settings (TONVELA_GOOGLE_CLIENT_ID, TONVELA_SIGNIN_REDIRECT, TONVELA_GOOGLE_AUTH_URL,
+// TONVELA_GOOGLE_PROFILE_URL), so that a test can send the sign-in to a local fake.
 class AppSettings : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ class AppSettings : public QObject
     Q_PROPERTY(QString googleClientId READ googleClientId CONSTANT)
     Q_PROPERTY(QUrl signInRedirect READ signInRedirect CONSTANT)
     Q_PROPERTY(QUrl youtubeEmbedUrl READ youtubeEmbedUrl CONSTANT)
+    Q_PROPERTY(QUrl googleAuthUrl READ googleAuthUrl CONSTANT)
+    Q_PROPERTY(QUrl googleProfileUrl READ googleProfileUrl CONSTANT)
 
 public:
     // The values compiled in, with the service address taken from the first of
@@ -36,11 +41,19 @@ public:
     QUrl termsUrl() const;
     QUrl storeUrl() const;
     QString supportEmail() const;
-    QString googleClientId() const;
-    QUrl signInRedirect() const;
+    // Empty when Google sign-in is not offered.
+    QString googleClientId() const { return m_googleClientId; }
+    QUrl signInRedirect() const { return m_signInRedirect; }
+    // Google's authorisation endpoint and user-info (profile) endpoint.
+    QUrl googleAuthUrl() const { return m_googleAuthUrl; }
+    QUrl googleProfileUrl() const { return m_googleProfileUrl; }
     // Where YouTube's embed player lives; the video id is added after it.
     QUrl youtubeEmbedUrl() const;
 
 private:
     QUrl m_serviceUrl;
+    QString m_googleClientId;
+    QUrl m_signInRedirect;
+    QUrl m_googleAuthUrl;
+    QUrl m_googleProfileUrl;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the video page needs of the process, set before the application object exists, at
+// What the web and video pages need of the process, set before the application object exists, at
 // no cost to start-up (nothing of Qt Multimedia or Qt WebEngine is loaded here):
-// - the window's OpenGL contexts are shared, so that the embedded YouTube player's web
-//   engine can be loaded later, by the page that shows it;
+// - the window's OpenGL contexts are shared, so that a web
+//   engine can be loaded later, by the page that shows it (the YouTube player, the Google
+//   sign-in window);
 // - the web engine's sandbox is off when the program runs as root (Chromium refuses to start
 //   otherwise);
 // - GStreamer's newer HLS and DASH demuxers are left out: they need a "streams-aware"

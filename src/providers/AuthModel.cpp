@@ -76,6 +76,17 @@ void AuthModel::loginUser(const QString &email, const QString &password, const Q
     sendLogin(request);
 }
 
+void AuthModel::loginWithProvider(const QString &email, const QString &name, const QString &type,
+                                  const QString &idToken)
+{
+    const auto textOrNull = [](const QString &text) { return text.isNull() ? QJsonValue() : QJsonValue(text); };
+    sendLogin({{u"email"_s, textOrNull(email)},
+               {u"password"_s, u""_s},
+               {u"name"_s, textOrNull(name)},
+               {u"type"_s, type},
+               {u"id_token"_s, idToken}});
+}
+
 void AuthModel::submitRegistration(const QString &name, const QString &email, const QString &password,
                                    const QString &confirmation)
 {

@@ -39,6 +39,9 @@ public:
     // Signs in; `type` names a social provider ("" for e-mail and password).
     Q_INVOKABLE void loginUser(const QString &email, const QString &password, const QString &name,
                                const QString &type);
+    // Signs in with what the provider `type` ("google") vouches for: its id_token goes along
+    // as "id_token", for the service to check who signs in. Absent e-mail or name go as null.
+    void loginWithProvider(const QString &email, const QString &name, const QString &type, const QString &idToken);
     // The "Registrar" button; every field as typed.
     Q_INVOKABLE void submitRegistration(const QString &name, const QString &email, const QString &password,
                                         const QString &confirmation);

@@ -1,5 +1,6 @@
 // Runs the Qt Quick tests of one folder against a fresh program registry in a temporary
 // home folder. TONVELA_TEST_PREFERENCES, when set, is the preferences file the run starts with.
+// Google sign-in is offered, against a fake identity provider.
 #include "app/AppRegistry.h"
 #include "app/AppSettings.h"
 #include "app/ImageCacheFactory.h"
@@ -17,6 +18,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeAudioEngine.h"
 #include "support/FakeContentService.h"
+#include "support/FakeIdentityProvider.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
 
@@ -41,9 +44,10 @@ class TestSupport : public QObject
     Q_OBJECT
 
 public:
-    TestSupport(AppRegistry &registry, FakeContentService &service)
+    TestSupport(AppRegistry &registry, FakeContentService &service, FakeIdentityProvider &identityProvider)
         : m_registry(registry)
         , m_service(service)
+        , m_identityProvider(identityProvider)
     {
     }
 
@@ -61,6 +65,18 @@ public:
             out.append(request.data().toVariantMap());
         return out;
     }
+
+    // The fake identity provider: its profile answer, and whether its sign-in page sends the
+    // browser on by an HTTP redirect ("redirect"), a script ("script") or not at all ("wait").
+    Q_INVOKABLE void googleProfile(int status, const QString &body) { m_identityProvider.setProfile(status, body.toUtf8()); }
+    Q_INVOKABLE void googlePage(const QString &page)
+    {
+        m_identityProvider.setPage(page == "script"_L1 ? FakeIdentityProvider::Page::ScriptRedirect
+                                   : page == "wait"_L1 ? FakeIdentityProvider::Page::Wait
+                                                       : FakeIdentityProvider::Page::Redirect);
+    }
+    Q_INVOKABLE int googleProfileRequests() const { return int(m_identityProvider.profileRequests().size()); }
+    Q_INVOKABLE int googleSignInPages() const { return m_identityProvider.authorizationRequests(); }
 
     // The scripted service's base address, and how many requests reached `path` (a whole path).
     Q_INVOKABLE QString serviceUrl() const { return m_service.baseUrl().toString(); }
@@ -182,6 +198,7 @@ private:
 
     AppRegistry &m_registry;
     FakeContentService &m_service;
+    FakeIdentityProvider &m_identityProvider;
 };
 
 class Setup : public QObject
@@ -205,9 +222,16 @@ public slots:
         m_support.reset();
         m_registry.reset();
         m_service.reset();
+        m_identityProvider.reset();
         m_home.reset(); // gives the environment back before the next home takes it
         m_home = std::make_unique<TempHome>();
         m_service = std::make_unique<FakeContentService>();
+        m_identityProvider = std::make_unique<FakeIdentityProvider>();
+        const QUrl provider = m_identityProvider->authorizationUrl();
+        qputenv("TONVELA_GOOGLE_CLIENT_ID", "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com");
+        qputenv("TONVELA_GOOGLE_AUTH_URL", provider.toEncoded());
+        qputenv("TONVELA_GOOGLE_PROFILE_URL", m_identityProvider->profileUrl().toEncoded());
+        qputenv("TONVELA_SIGNIN_REDIRECT", provider.resolved(QUrl(u"/__/auth/handler"_s)).toEncoded());
         const QByteArray seeded = qgetenv("TONVELA_TEST_PREFERENCES");
         if (!seeded.isEmpty()) {
             const QString path = Preferences::defaultPath();
@@ -220,7 +244,7 @@ public slots:
                                                    [] { return std::make_unique<FakeAudioEngine>(); });
         AppRegistry::setInstance(m_registry.get());
         m_registry->startupState().getFirstScreen();
-        m_support = std::make_unique<TestSupport>(*m_registry, *m_service);
+        m_support = std::make_unique<TestSupport>(*m_registry, *m_service, *m_identityProvider);
         engine->setNetworkAccessManagerFactory(&m_imageCache);
         engine->addImportPath(u"qrc:/"_s);
         engine->rootContext()->setContextProperty(u"TestSupport"_s, m_support.get());
@@ -231,6 +255,7 @@ public slots:
         m_support.reset();
         m_registry.reset();
         m_service.reset();
+        m_identityProvider.reset();
         m_home.reset();
     }
 
@@ -238,6 +263,7 @@ private:
     ImageCacheFactory m_imageCache;
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<FakeContentService> m_service;
+    std::unique_ptr<FakeIdentityProvider> m_identityProvider;
     std::unique_ptr<AppRegistry> m_registry;
     std::unique_ptr<TestSupport> m_support;
 };

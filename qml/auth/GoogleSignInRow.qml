@@ -32,7 +32,8 @@ ColumnLayout {
     }
 
     Label {
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true // (lets the row take the column's width)
+        horizontalAlignment: Text.AlignHCenter
         text: "Ou faça login com"
         color: "white"
     }

@@ -36,6 +36,23 @@ private slots:
         }
         QCOMPARE(AppSettings(commandLine, environment).serviceUrl(), QUrl(expected));
     }
+
+    // The Google sign-in values can be given by the environment (a test's fake identity provider).
+    void googleSettingsFromEnvironment()
+    {
+        qputenv("TONVELA_GOOGLE_CLIENT_ID", "1-x.apps.googleusercontent.com");
+        qputenv("TONVELA_GOOGLE_AUTH_URL", "http://127.0.0.1:9/o/oauth2/v2/auth");
+        qputenv("TONVELA_GOOGLE_PROFILE_URL", "http://127.0.0.1:9/oauth2/v3/userinfo");
+        qputenv("TONVELA_SIGNIN_REDIRECT", "http://127.0.0.1:9/__/auth/handler");
+        const AppSettings test(u""_s);
+        QCOMPARE(test.googleClientId(), u"1-x.apps.googleusercontent.com"_s);
+        QCOMPARE(test.googleAuthUrl(), QUrl(u"http://127.0.0.1:9/o/oauth2/v2/auth"_s));
+        QCOMPARE(test.googleProfileUrl(), QUrl(u"http://127.0.0.1:9/oauth2/v3/userinfo"_s));
+        QCOMPARE(test.signInRedirect(), QUrl(u"http://127.0.0.1:9/__/auth/handler"_s));
+        for (const char *name : {"TONVELA_GOOGLE_CLIENT_ID", "TONVELA_GOOGLE_AUTH_URL", "TONVELA_GOOGLE_PROFILE_URL",
+                                 "TONVELA_SIGNIN_REDIRECT"})
+            qunsetenv(name);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppSettings)

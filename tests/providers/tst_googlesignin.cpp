@@ -8,7 +8,9 @@
 #include "support/DevServerProcess.h"
 #include "support/FakeContentService.h"
 #include "support/FakeIdentityProvider.h"
+#include "support/TestIdTokens.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -261,19 +263,45 @@ private slots:
         QCOMPARE(f.server.requestsTo(u"loginUser"_s).size(), 1);
     }
 
-    // The whole way against the demo content service: the user is signed in as the profile says.
-    void signsInAtTheDemoService()
+    // The whole way against the demo content service, which checks the id_token against the
+    // identity provider's key: the user is signed in as the token says, or refused.
+    void demoService_data()
     {
+        QTest::addColumn<QString>("tokenEmail"); // the address the id_token vouches for
+        QTest::addColumn<QString>("event");
+        QTest::newRow("the profile's address") << u"bia@example.com"_s << u"signedIn"_s;
+        QTest::newRow("another address") << u"eva@example.com"_s << u"alert:Error:"_s;
+    }
+
+    void demoService()
+    {
+        QFETCH(QString, tokenEmail);
+        QFETCH(QString, event);
         QTemporaryDir data;
+        TestIdTokens tokens;
+        QVERIFY(tokens.writeJwks(data.filePath(u"jwks.json"_s)));
         DevServerProcess devServer;
         QString error;
-        QVERIFY2(devServer.start(data.path(), &error) >= 0, qPrintable(error));
+        QVERIFY2(devServer.start(data.path(), &error,
+                                 {u"--social-login-jwks"_s, data.filePath(u"jwks.json"_s), u"--social-login-client-id"_s,
+                                  clientId}) >= 0,
+                 qPrintable(error));
+
         Fixture f({}, devServer.base());
-        f.provider.setProfile(200, R"({"email":"bia@example.com"})");
+        f.provider.setSigner([&tokens](const QJsonObject &claims) { return tokens.sign(claims); });
+        f.provider.setClaims({{u"iss"_s, u"https://accounts.google.com"_s},
+                              {u"aud"_s, clientId},
+                              {u"email"_s, tokenEmail},
+                              {u"email_verified"_s, true},
+                              {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600}});
+        f.provider.setProfile(200, R"({"email":"bia@example.com","name":"Bia"})");
         f.finishWith(QUrlQuery(f.google.authorizationUrl()).queryItemValue(u"nonce"_s));
         QVERIFY(f.settled());
-        QCOMPARE(f.events.last(), u"signedIn"_s);
-        QTRY_COMPARE(f.state.userdata().value_or(Userdata()).email, u"bia@example.com"_s);
+        QVERIFY2(f.events.last().startsWith(event), qPrintable(f.events.join(u", "_s)));
+        if (event == "signedIn"_L1)
+            QTRY_COMPARE(f.state.userdata().value_or(Userdata()).email, u"bia@example.com"_s);
+        else
+            QVERIFY(!f.state.userdata());
     }
 };
 

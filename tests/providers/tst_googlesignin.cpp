@@ -254,6 +254,8 @@ private slots:
         f.server.answer(u"loginUser"_s, R"({"status":"ok","user":{"email":"ana@example.com"}})");
         f.google.authorizationUrl();
         f.finishWith(u"SomeoneElsesNonce0123456789abcdef"_s);
+        QVERIFY(!f.google.busy()); // decided at once: no profile request
+        QCOMPARE(f.events, QStringList());
         const QString nonce = QUrlQuery(f.google.authorizationUrl()).queryItemValue(u"nonce"_s);
         f.finishWith(nonce);
         QVERIFY(f.settled());

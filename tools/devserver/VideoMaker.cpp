@@ -1,6 +1,8 @@
 #include "VideoMaker.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -56,7 +58,7 @@ bool VideoMaker::wait(QProcess *process, const QString &what, const QString &out
 {
     if (!process)
         return false;
-    if (!process->waitForFinished(timeoutMs)) {
+    if (process->state() != QProcess::NotRunning && !process->waitForFinished(timeoutMs)) {
         process->kill();
         process->waitForFinished(1000);
         m_notes << u"%1 skipped: the encoder did not finish in %2 ms"_s.arg(what).arg(timeoutMs);
@@ -75,5 +77,31 @@ void VideoMaker::finish(int timeoutMs)
     m_mp4Done = wait(m_mp4.get(), u"MP4 video"_s, m_dir + u"/demo.mp4.part"_s, timeoutMs)
         && QFile::rename(m_dir + u"/demo.mp4.part"_s, m_dir + u'/' + mp4File());
     m_hlsDone = wait(m_hls.get(), u"HLS video"_s, m_dir + u'/' + hlsPlaylist(), timeoutMs);
-    m_dashDone = wait(m_dash.get(), u"DASH video"_s, m_dir + u'/' + dashManifest(), timeoutMs);
+    m_dashDone = finishDash(timeoutMs);
+}
+
+bool VideoMaker::finishDash(int timeoutMs)
+{
+    if (!m_dash)
+        return false;
+    const QString manifest = m_dir + u'/' + dashManifest();
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray last;
+    qint64 unchangedSince = 0;
+    while (m_dash->state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        m_dash->waitForFinished(200);
+        QFile file(manifest);
+        const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (text != last || !text.contains("mediaPresentationDuration")) {
+            last = text;
+            unchangedSince = clock.elapsed();
+        } else if (m_dash->state() != QProcess::NotRunning && clock.elapsed() - unchangedSince >= 1000) {
+            // Everything is written; the encoder is stuck in its shutdown.
+            m_dash->kill();
+            m_dash->waitForFinished(1000);
+            return true;
+        }
+    }
+    return wait(m_dash.get(), u"DASH video"_s, manifest, 0);
 }

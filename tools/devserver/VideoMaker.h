@@ -29,6 +29,10 @@ public:
 
 private:
     bool wait(QProcess *process, const QString &what, const QString &output, int timeoutMs);
+    // Waits for the DASH encoder. dashsink sometimes never exits after it has written
+    // everything: it is then stopped once its manifest names the whole duration and has not
+    // changed for a second.
+    bool finishDash(int timeoutMs);
 
     QString m_dir;
     QString m_tool;

@@ -42,7 +42,9 @@ QString run(const QString &program, const QStringList &arguments)
         qWarning() << program << arguments << "failed:" << process.readAllStandardError();
         return {};
     }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    // (never null on success, also when nothing was printed, as playerctl's commands do)
+    const QString output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return output.isNull() ? u""_s : output;
 }
 
 // playerctl -p tonvela ARGUMENTS; where playerctl is not installed, the same request

@@ -48,12 +48,18 @@ AuthScreen {
         Layout.fillWidth: true
         AuthLink {
             objectName: "createAccountLink"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
             text: "Crie a sua conta aqui"
             onClicked: Navigator.replace("/register")
         }
         Item { Layout.fillWidth: true }
         AuthLink {
             objectName: "forgotPasswordLink"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
             text: "Esqueceu sua senha?"
             onClicked: Navigator.replace("/forgotpassword")
         }

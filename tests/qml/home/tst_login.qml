@@ -264,4 +264,16 @@ TestCase {
             tryVerify(() => stack().depth === 1 && !stack().busy)
         }
     }
+
+    // At the narrowest window the sign-in form stays inside it: the two links share the row
+    // (wrapping their texts) rather than push the form past the right edge.
+    function test_narrowWindowKeepsTheFormInside() {
+        window.width = window.minimumWidth
+        open()
+        for (const name of ["loginSubmit", "createAccountLink", "forgotPasswordLink"]) {
+            const item = findChild(screen(), name)
+            tryVerify(() => item.mapToItem(window.contentItem, item.width, 0).x <= window.width - 20 + 0.5, 3000,
+                      name + " reaches past the form's margin")
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "providers/AuthModel.h"
 #include "service/ContentService.h"
 #include "support/AwaitTask.h"
+#include "support/DevServerProcess.h"
 #include "support/FakeContentService.h"
 
 #include <QJsonDocument>
@@ -29,8 +30,9 @@ QUrl closedAddress()
 // "signedIn".
 struct Fixture
 {
-    explicit Fixture(bool reachable = true)
-        : service(reachable ? server.baseUrl() : closedAddress())
+    // `base`: another service to talk to instead of the scripted one.
+    explicit Fixture(bool reachable = true, const QUrl &base = {})
+        : service(!base.isEmpty() ? base : reachable ? server.baseUrl() : closedAddress())
     {
         QObject::connect(&model, &AuthModel::busyChanged, [this] { events << (model.busy() ? u"busy"_s : u"idle"_s); });
         QObject::connect(&model, &AuthModel::alert, [this](const QString &title, const QString &message) {
@@ -270,6 +272,37 @@ private slots:
         QTRY_VERIFY(!f.state.userdata().has_value());
         QCOMPARE(sentHeader(f.service), QByteArray());
         QTRY_COMPARE(awaitTask(f.tokens.load()), QString());
+    }
+
+    // The forms against the demo content service itself: a confirmation differing in case, a
+    // registration that signs nobody in, a refused sign-in with the service's message, and a
+    // sign-in with spaces around the address whose token then lets the user like.
+    void againstTheDemoService()
+    {
+        QTemporaryDir data;
+        DevServerProcess devServer;
+        QString error;
+        QVERIFY2(devServer.start(data.path(), &error) >= 0, qPrintable(error));
+        Fixture f(true, devServer.base());
+        const auto submitted = [&](const QString &form, const QStringList &fields) {
+            f.events.clear();
+            return f.submit(form, fields) ? f.events.last() : u"(no answer)"_s;
+        };
+
+        QCOMPARE(submitted(u"register"_s, {u"Bia"_s, u"bia@example.com"_s, u"segredo-1"_s, u"Segredo-1"_s}), differ);
+        QVERIFY(submitted(u"register"_s, {u"Bia"_s, u"bia@example.com"_s, u"segredo-1"_s, u"segredo-1"_s})
+                    .startsWith("alert:Sucesso:"_L1));
+        f.settleDatabase();
+        QVERIFY(!f.state.userdata().has_value());
+        QVERIFY(!f.service.hasAuthToken());
+
+        QCOMPARE(submitted(u"login"_s, {u"bia@example.com"_s, u"errada-1"_s}), u"alert:Error:E-mail ou senha incorretos."_s);
+        QCOMPARE(submitted(u"login"_s, {u"  bia@example.com \t"_s, u"segredo-1"_s}), u"signedIn"_s);
+        QTRY_VERIFY(f.state.userdata().has_value());
+        QCOMPARE(f.state.userdata()->email, u"bia@example.com"_s);
+        const QJsonObject liked = ContentService::parseObject(awaitTask(f.service.send(
+            u"likeunlikemedia"_s, {{u"media"_s, 3}, {u"email"_s, u"bia@example.com"_s}, {u"action"_s, u"like"_s}})));
+        QCOMPARE(liked.value("isLiked"_L1), QJsonValue(true));
     }
 };
 

@@ -39,8 +39,16 @@ struct Fixture
             events << u"alert:%1:%2"_s.arg(title, message);
         });
         QObject::connect(&model, &AuthModel::signedIn, [this] { events << u"signedIn"_s; });
+        QObject::connect(&state, &AppStateNotifier::changed, [this] { stored = stored || state.userdata().has_value(); });
         [&] { QTRY_VERIFY(!state.isLoading()); }();
         settleDatabase();
+    }
+
+    // A sign-in stores its user in the background: the database stays until it has.
+    ~Fixture()
+    {
+        if (events.contains(u"signedIn"_s))
+            QTest::qWaitFor([this] { return stored; }, 10000);
     }
 
     // Fills in the form `form` ("login", "register" or "reset") and presses its button; waits
@@ -72,6 +80,7 @@ struct Fixture
     AppStateNotifier state{preferences, database, service, &tokens};
     AuthModel model{service, state};
     QStringList events;
+    bool stored = false; // a user has been stored
 };
 
 const QString endpointOf(const QString &form)

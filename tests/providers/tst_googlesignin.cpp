@@ -63,7 +63,15 @@ struct Fixture
         QObject::connect(&auth, &AuthModel::alert, alert);
         QObject::connect(&google, &GoogleSignIn::alert, alert);
         QObject::connect(&auth, &AuthModel::signedIn, [this] { events << u"signedIn"_s; });
+        QObject::connect(&state, &AppStateNotifier::changed, [this] { stored = stored || state.userdata().has_value(); });
         [&] { QTRY_VERIFY(!state.isLoading()); }();
+    }
+
+    // A sign-in stores its user in the background: the database stays until it has.
+    ~Fixture()
+    {
+        if (events.contains(u"signedIn"_s))
+            QTest::qWaitFor([this] { return stored; }, 10000);
     }
 
     // The sign-in window reached the redirect address that the provider makes for `nonce`.
@@ -84,6 +92,7 @@ struct Fixture
     AuthModel auth{service, state};
     GoogleSignIn google;
     QStringList events;
+    bool stored = false; // a user has been stored
 };
 
 const QString unreachable =

@@ -39,11 +39,13 @@ struct Fixture
         awaitTask(model->getBookmarks());
     }
 
-    // Runs `change` and waits for the reload it starts.
-    void changeAndReload(QCoro::Task<> &&change)
+    // Starts a change and waits for the reload it starts. The spy is in place first: when the
+    // database is quick, the whole reload may finish before the change's task first suspends.
+    template<class Change>
+    void changeAndReload(Change &&start)
     {
         QSignalSpy reloaded(model.get(), &BookmarksModel::changed);
-        awaitTask(std::move(change));
+        awaitTask(start());
         QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), 5000);
     }
 };
@@ -60,9 +62,7 @@ private slots:
         Fixture f;
         QSignalSpy reloaded(f.model.get(), &BookmarksModel::changed);
         f.model->bookmarkMedia(item(3));
-        // The list is the one read before until the reload completes.
-        QVERIFY(!f.model->isMediaBookmarked(item(3)));
-        QVERIFY(reloaded.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), 5000);
         QVERIFY(f.model->isMediaBookmarked(item(3)));
         QVERIFY(f.model->isBookmarked(QVariant::fromValue(item(3))));
         QVERIFY(!f.model->isBookmarked(QVariant::fromValue(item(4))));
@@ -73,7 +73,7 @@ private slots:
         Fixture f;
         for (qint64 id = 12; id >= 1; --id)
             f.database.bookmarkMedia(item(id)).waitForFinished();
-        f.changeAndReload(f.model->bookmarkMedia(item(13)));
+        f.changeAndReload([&] { return f.model->bookmarkMedia(item(13)); });
         QCOMPARE(f.model->count(), 13);
         QCOMPARE(f.model->firstBookmarks()->count(), 10);
         QCOMPARE(f.model->firstBookmarks()->items().first().id, 1);
@@ -93,8 +93,8 @@ private slots:
         Fixture f;
         if (signedIn)
             f.database.insertUser({u"ana@example.com"_s, u"Ana"_s}).waitForFinished();
-        f.changeAndReload(f.model->bookmarkMedia(item(7)));
-        f.changeAndReload(f.model->unBookmarkMedia(item(7)));
+        f.changeAndReload([&] { return f.model->bookmarkMedia(item(7)); });
+        f.changeAndReload([&] { return f.model->unBookmarkMedia(item(7)); });
         QVERIFY(!f.model->isMediaBookmarked(item(7)));
         QCOMPARE(f.model->count(), 0);
 

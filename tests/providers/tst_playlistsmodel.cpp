@@ -72,11 +72,13 @@ struct Fixture
 
     QList<qint64> stored(qint64 playlistId) { return ids(awaitTask(model->getPlaylistsMedia(playlistId))); }
 
-    // Runs `change` and waits for the reload it starts.
-    void changeAndReload(QCoro::Task<> &&change)
+    // Starts a change and waits for the reload it starts. The spy is in place first: when the
+    // database is quick, the whole reload may finish before the change's task first suspends.
+    template<class Change>
+    void changeAndReload(Change &&start)
     {
         QSignalSpy reloaded(model.get(), &PlaylistsModel::changed);
-        awaitTask(std::move(change));
+        awaitTask(start());
         QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), 5000);
     }
 
@@ -109,7 +111,7 @@ private slots:
         Fixture f;
         QAbstractItemModelTester tester(f.model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const qint64 filled = f.playlist(u"Culto"_s, {4, 2});
-        f.changeAndReload(f.model->createPlaylist(u"Ensaio"_s, u"video"_s));
+        f.changeAndReload([&] { return f.model->createPlaylist(u"Ensaio"_s, u"video"_s); });
 
         QCOMPARE(f.model->count(), 2);
         const QModelIndex first = f.model->index(0);
@@ -130,7 +132,7 @@ private slots:
     {
         Fixture f;
         const qint64 id = f.playlist(u"Culto"_s, {2});
-        f.changeAndReload(f.model->addMediaListToPlaylist({item(1), item(2), item(1)}, id));
+        f.changeAndReload([&] { return f.model->addMediaListToPlaylist({item(1), item(2), item(1)}, id); });
         QCOMPARE(f.stored(id), (QList<qint64>{2, 1}));
         QCOMPARE(f.model->index(0).data(PlaylistsModel::ItemCountRole).toInt(), 2);
     }
@@ -140,7 +142,7 @@ private slots:
         Fixture f;
         const qint64 id = f.playlist(u"Culto"_s);
         awaitTask(f.model->addMediaToPlaylist(item(3), id));
-        f.changeAndReload(f.model->addMediaToPlaylist(item(3), id));
+        f.changeAndReload([&] { return f.model->addMediaToPlaylist(item(3), id); });
         QCOMPARE(f.stored(id), (QList<qint64>{3, 3}));
     }
 
@@ -149,7 +151,7 @@ private slots:
         Fixture f;
         const qint64 id = f.playlist(u"Culto"_s, {1, 2, 3});
         const qint64 other = f.playlist(u"Outra"_s, {3, 1});
-        f.changeAndReload(f.model->reOrderPlaylist(id, {item(3), item(1), item(2)}));
+        f.changeAndReload([&] { return f.model->reOrderPlaylist(id, {item(3), item(1), item(2)}); });
         QCOMPARE(f.stored(id), (QList<qint64>{3, 1, 2}));
         QCOMPARE(f.stored(other), (QList<qint64>{3, 1}));
         QCOMPARE(f.model->index(0).data(PlaylistsModel::CoverRole).toString(), item(3).coverPhoto);
@@ -171,7 +173,7 @@ private slots:
         Fixture f;
         const qint64 gone = f.playlist(u"Culto"_s, {1, 2});
         const qint64 kept = f.playlist(u"Ensaio"_s, {2, 1});
-        f.changeAndReload(f.model->deletePlaylists(gone));
+        f.changeAndReload([&] { return f.model->deletePlaylists(gone); });
         QCOMPARE(f.model->playlists().size(), 1);
         QCOMPARE(f.model->playlists().first().id, kept);
         QVERIFY(f.stored(gone).isEmpty());
@@ -182,7 +184,7 @@ private slots:
     {
         Fixture f;
         const qint64 id = f.playlist(u"Culto"_s, {1, 2});
-        f.changeAndReload(f.model->deletePlaylistsMediaList(id));
+        f.changeAndReload([&] { return f.model->deletePlaylistsMediaList(id); });
         QCOMPARE(f.model->count(), 1);
         QCOMPARE(f.model->index(0).data(PlaylistsModel::ItemCountRole).toInt(), 0);
         QCOMPARE(f.model->index(0).data(PlaylistsModel::CoverRole).toString(), u""_s);
@@ -195,8 +197,8 @@ private slots:
         Fixture f;
         const qint64 id = f.playlist(u"Culto"_s, {1, 2, 1});
         QSignalSpy deleted(&f.bus, &EventBus::playlistMediaDeleted);
-        f.changeAndReload(f.model->deleteMediaFromPlaylist(item(1), id)); // every copy goes
-        f.changeAndReload(f.model->deleteMediaFromPlaylist(item(9), id)); // never there
+        f.changeAndReload([&] { return f.model->deleteMediaFromPlaylist(item(1), id); }); // every copy goes
+        f.changeAndReload([&] { return f.model->deleteMediaFromPlaylist(item(9), id); }); // never there
         QCOMPARE(f.stored(id), (QList<qint64>{2}));
         QTRY_COMPARE(deleted.size(), 2);
         QTest::qWait(20);

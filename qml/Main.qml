@@ -155,13 +155,19 @@ ApplicationWindow {
         }
     }
     // Full screen on a screen that shows a picture worth it (it says so with
-    // `fullScreenCapable: true`); leaving that screen leaves full screen.
+    // `fullScreenCapable: true`, and may do it its own way in `toggleFullScreen()`); leaving
+    // that screen leaves full screen.
     readonly property bool fullScreenCapable: stack.currentItem !== null && stack.currentItem.fullScreenCapable === true
     onFullScreenCapableChanged: if (!fullScreenCapable && visibility === Window.FullScreen) showNormal()
     Shortcut {
         sequence: "F11"
         enabled: !window.typing && window.fullScreenCapable
-        onActivated: window.visibility === Window.FullScreen ? window.showNormal() : window.showFullScreen()
+        onActivated: {
+            const screen = stack.currentItem
+            if (typeof screen.toggleFullScreen === "function" && screen.toggleFullScreen())
+                return
+            window.visibility === Window.FullScreen ? window.showNormal() : window.showFullScreen()
+        }
     }
     // Enter activates the button or tile that has the keyboard focus (Tab moves it).
     Shortcut {

@@ -42,7 +42,10 @@ Item {
         }
     }
 
+    activeFocusOnTab: true
+    function clicked() { open() }
     TapHandler { onTapped: tile.open() }
+    FocusRing {}
 
     Rectangle {
         id: coverCard

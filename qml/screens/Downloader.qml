@@ -117,6 +117,7 @@ Page {
             visible: shown
             DownloadItemTile {
                 id: tile
+                objectName: "downloadTile"
                 width: row.width
                 index: row.index
                 record: row.model.record

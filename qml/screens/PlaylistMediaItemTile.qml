@@ -24,12 +24,13 @@ Item {
 
     implicitHeight: 140
 
-    TapHandler {
-        onTapped: {
-            if (tile.playlistItems && tile.index >= 0)
-                tile.playlistItems.playAt(tile.index)
-        }
+    activeFocusOnTab: true
+    function clicked() {
+        if (tile.playlistItems && tile.index >= 0)
+            tile.playlistItems.playAt(tile.index)
     }
+    TapHandler { onTapped: tile.clicked() }
+    FocusRing {}
 
     Rectangle {
         id: coverCard

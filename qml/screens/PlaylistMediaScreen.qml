@@ -84,6 +84,7 @@ Page {
                 color: AppThemeData.foreground
             }
             Rectangle {
+                id: playAll
                 objectName: "playAllButton"
                 anchors.verticalCenter: parent.verticalCenter
                 width: playAllText.implicitWidth + 28
@@ -99,10 +100,13 @@ Page {
                     font.pixelSize: 14
                     color: AppThemeData.foreground
                 }
+                activeFocusOnTab: true
+                function clicked() { page.playlistItems.playAt(0) }
                 TapHandler {
                     id: playAllTap
-                    onTapped: page.playlistItems.playAt(0)
+                    onTapped: playAll.clicked()
                 }
+                FocusRing {}
             }
         }
         Rectangle {
@@ -197,6 +201,7 @@ Page {
                 }
 
                 PlaylistMediaItemTile {
+                    objectName: "playlistItemTile"
                     width: parent.width
                     height: parent.height
                     trailingSpace: handle.width - 10

@@ -55,10 +55,11 @@ Item {
             required property var modelData
             width: 180
             height: 230
+            activeFocusOnTab: true
 
-            TapHandler {
-                onTapped: Navigator.push("/playlistsmedia", { item: card.modelData.playlist, items: null })
-            }
+            function clicked() { Navigator.push("/playlistsmedia", { item: card.modelData.playlist, items: null }) }
+            TapHandler { onTapped: card.clicked() }
+            FocusRing {}
 
             PlaylistCover {
                 width: 180

@@ -88,10 +88,11 @@ Item {
             required property string cover
             width: list.width
             height: 64
+            activeFocusOnTab: true
 
-            TapHandler {
-                onTapped: Navigator.push("/playlistsmedia", { item: row.playlist, items: null })
-            }
+            function clicked() { Navigator.push("/playlistsmedia", { item: row.playlist, items: null }) }
+            TapHandler { onTapped: row.clicked() }
+            FocusRing {}
 
             PlaylistCover {
                 id: picture
@@ -187,10 +188,13 @@ Item {
                     font.pixelSize: 14
                     font.bold: true
                 }
+                activeFocusOnTab: true
+                function clicked() { screen.backupAction(barButton.modelData.name, barButton.modelData.question) }
                 TapHandler {
                     id: barTap
-                    onTapped: screen.backupAction(barButton.modelData.name, barButton.modelData.question)
+                    onTapped: barButton.clicked()
                 }
+                FocusRing {}
             }
         }
     }

@@ -22,8 +22,11 @@ ListView {
         objectName: "subcategory_" + modelData.name
         width: label.implicitWidth + 16
         height: bar.height
+        activeFocusOnTab: true
 
-        TapHandler { onTapped: bar.screenModel.refreshPageOnCategorySelected(entry.modelData.id) }
+        function clicked() { bar.screenModel.refreshPageOnCategorySelected(entry.modelData.id) }
+        TapHandler { onTapped: entry.clicked() }
+        FocusRing {}
 
         Text {
             id: label

@@ -48,6 +48,16 @@ Page {
         current = media
     }
 
+    // F11: the built-in player's own full screen, where the picture fills the window; any other
+    // video here takes the window's.
+    readonly property bool fullScreenCapable: true
+    function toggleFullScreen() {
+        if (!video || typeof video.setFullScreen !== "function")
+            return false
+        video.setFullScreen(!video.fullScreen)
+        return true
+    }
+
     function togglePanel1() {
         panelAnimation.stop()
         panelAnimation.from = panel

@@ -80,8 +80,11 @@ Item {
             required property var media
             width: 210
             height: 270
+            activeFocusOnTab: true
 
-            TapHandler { onTapped: section.items.playAt(card.index, true) }
+            function clicked() { section.items.playAt(card.index, true) }
+            TapHandler { onTapped: card.clicked() }
+            FocusRing {}
 
             CoverImage {
                 id: cardCover

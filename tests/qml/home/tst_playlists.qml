@@ -311,4 +311,47 @@ TestCase {
         tryCompare(stack().currentItem, "objectName", "playlistMediaScreen")
         compare(findChild(stack().currentItem, "playlistPageTitle").text, "Na Tela Playlist")
     }
+
+    // Tab moves the focus until `reached()` holds, or fails after a round of the window.
+    function tabUntil(reached, what) {
+        window.requestActivate()
+        tryVerify(() => window.active)
+        for (let i = 0; i < 60 && !reached(); ++i)
+            keyClick(Qt.Key_Tab)
+        verify(reached(), "Tab reaches " + what)
+        verify(findChild(window.activeFocusItem, "focusRing").visible, what + " shows the focus ring")
+    }
+
+    // Without a mouse: Tab and Enter open a playlist from its row, play it all, and play one
+    // of its items.
+    function test_keyboardReachesThePlaylists() {
+        makePlaylist("Teclado", [media(51), media(52)])
+        goToPage(2)
+        let row = null
+        tryVerify(() => (row = pageRow("Teclado")) !== null)
+        tabUntil(() => row.activeFocus, "the playlist's row")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => stack().currentItem.objectName === "playlistMediaScreen" && stack().currentItem.screenModel.loaded)
+        tryCompare(stack(), "busy", false)
+
+        const screen = stack().currentItem
+        const playAll = findChild(screen, "playAllButton")
+        tabUntil(() => playAll.activeFocus, "Play All")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => AudioPlayerModel.currentMedia !== null && AudioPlayerModel.currentMedia !== undefined)
+        compare(AudioPlayerModel.currentMedia.id, 51)
+        Navigator.pop(undefined)
+        waitForPlaylistScreen()
+
+        const list = findChild(screen, "playlistItemsList")
+        tryCompare(list, "count", 2)
+        const second = findChild(list.itemAtIndex(1), "playlistItemTile")
+        tabUntil(() => second.activeFocus, "the second item")
+        keyClick(Qt.Key_Return)
+        tryCompare(AudioPlayerModel.currentMedia, "id", 52)
+    }
+
+    function waitForPlaylistScreen() {
+        tryVerify(() => stack().currentItem.objectName === "playlistMediaScreen" && !stack().busy)
+    }
 }

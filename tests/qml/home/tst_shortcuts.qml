@@ -156,4 +156,24 @@ TestCase {
         keyClick(Qt.Key_Return)
         waitForScreen("searchScreen")
     }
+
+    // A finished download is played from its tile with Tab and Enter.
+    function test_tabAndEnterPlayADownload() {
+        TestSupport.clearDownloads()
+        TestSupport.storeDownload(61, "Baixada", "audio", false, 300)
+        Navigator.push("/downloader", { item: null, items: null })
+        const screen = waitForScreen("downloaderScreen")
+        const list = findChild(screen, "downloadsList")
+        tryCompare(list, "count", 1)
+        let tile = null
+        tryVerify(() => (tile = findChild(list.itemAtIndex(0), "downloadTile")) !== null)
+        for (let i = 0; i < 40 && !tile.activeFocus; ++i)
+            keyClick(Qt.Key_Tab)
+        verify(tile.activeFocus, "Tab reaches the download")
+        verify(findChild(tile, "focusRing").visible)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => AudioPlayerModel.currentMedia !== null && AudioPlayerModel.currentMedia !== undefined
+                  && AudioPlayerModel.currentMedia.id === 61)
+        TestSupport.clearDownloads()
+    }
 }

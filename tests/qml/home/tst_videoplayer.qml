@@ -120,6 +120,31 @@ TestCase {
         }
     }
 
+    // F11 puts the built-in player's picture over the whole screen and takes it back; the
+    // page's other videos take the window's full screen.
+    function test_f11FillsTheScreenWithThePicture() {
+        const m = item(541, { video_type: "mp4_video" })
+        const page = open(m, [m])
+        const player = findChild(page, "videoStreamPlayer")
+        verify(player)
+        window.requestActivate()
+        tryVerify(() => window.active)
+        keyClick(Qt.Key_F11)
+        tryCompare(window, "visibility", Window.FullScreen)
+        verify(player.fullScreen, "the picture fills the window")
+        keyClick(Qt.Key_F11)
+        tryVerify(() => window.visibility !== Window.FullScreen)
+        verify(!player.fullScreen)
+
+        const other = item(542)
+        page.playVideoItem(other)
+        tryVerify(() => findChild(page, "videoUnsupported") !== null)
+        keyClick(Qt.Key_F11)
+        tryCompare(window, "visibility", Window.FullScreen)
+        keyClick(Qt.Key_F11)
+        tryVerify(() => window.visibility !== Window.FullScreen)
+    }
+
     function test_descriptionFolds() {
         const m = item(531)
         const page = open(m, [m])

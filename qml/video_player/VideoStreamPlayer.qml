@@ -89,6 +89,12 @@ Item {
         }
     }
 
+    // The screen stays on while the video plays.
+    ScreenAwake {
+        objectName: "screenAwake"
+        active: player.playbackState === MediaPlayer.PlayingState
+    }
+
     // Auto-play: asked for at once, it starts as soon as the stream is ready.
     Component.onCompleted: player.play()
     Component.onDestruction: {

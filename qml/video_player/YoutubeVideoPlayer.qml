@@ -29,6 +29,12 @@ Item {
     }
     onPageActiveChanged: if (!pageActive) pause()
 
+    // The embedded page does not tell whether it plays: the screen stays on while it is shown.
+    ScreenAwake {
+        objectName: "screenAwake"
+        active: root.pageActive && root.failure === "" && web.item !== null
+    }
+
     Rectangle {
         id: box
         readonly property real boxWidth: Math.min(root.width, root.height * 16 / 9)

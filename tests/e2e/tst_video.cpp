@@ -157,6 +157,12 @@ private slots:
             QCOMPARE(mediaPlayer->property("error").toInt(), 0);
             QVERIFY(!findIn(page, u"videoError"_s)->isVisible());
             QTRY_VERIFY(!findIn(page, u"videoCover"_s)->isVisible()); // the picture is there
+            // The screen stays on while it plays, and may blank again once paused.
+            auto *awake = player->findChild<QObject *>(u"screenAwake"_s);
+            QVERIFY(awake);
+            QVERIFY(awake->property("active").toBool());
+            QVERIFY(QMetaObject::invokeMethod(mediaPlayer, "pause"));
+            QTRY_VERIFY(!awake->property("active").toBool());
         }
 
         QVERIFY(QMetaObject::invokeMethod(navigator.get(), "pop"));

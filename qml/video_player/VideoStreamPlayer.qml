@@ -144,12 +144,22 @@ Item {
         }
 
         BusyIndicator {
+            id: buffering
             objectName: "videoBuffering"
             anchors.centerIn: parent
             running: !root.failed && (!root.ready || player.mediaStatus === MediaPlayer.BufferingMedia
                                       || player.mediaStatus === MediaPlayer.StalledMedia)
             visible: running
             Material.accent: "#ffffff"
+        }
+        // How full the buffer is while the stream waits for it, when the backend tells.
+        Text {
+            objectName: "videoBufferFill"
+            anchors.centerIn: buffering
+            visible: buffering.running && player.bufferProgress > 0 && player.bufferProgress < 1
+            text: Math.round(player.bufferProgress * 100) + "%"
+            color: "#ffffff"
+            font.pixelSize: 11
         }
 
         HoverHandler {

@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     fontList.join();
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);
-    QGuiApplication::setApplicationVersion(QStringLiteral(TONVELA_VERSION));
+    QGuiApplication::setApplicationVersion(AppSettings::version());
     QGuiApplication::setDesktopFileName(u"org.tonvela.Tonvela"_s);
 
     QCommandLineParser parser;

@@ -14,8 +14,7 @@ Page {
     // Screen name -> its title and what it will offer.
     readonly property var features: ({
         "CommentsScreen": ["Comentários", "ler e escrever comentários"],
-        "RepliesScreen": ["Respostas", "ler e responder comentários"],
-        "MoreScreen": ["Informações do App", "backup das playlists, a sua conta e as informações do aplicativo"]
+        "RepliesScreen": ["Respostas", "ler e responder comentários"]
     })
     readonly property var feature: features[screenName] || ["Tonvela", "esta parte do aplicativo"]
 

@@ -12,8 +12,6 @@ Item {
     property string title: "Minhas Playlists"
     readonly property var user: AppStateNotifier.userdata
     readonly property bool signedIn: user !== null && user !== undefined
-    // What the backup and restore of this page cover.
-    readonly property var backupTypes: ["playlist"]
 
     function emptyPlaylist(playlist) {
         Alerts.confirm("Tirar todos os Itens",
@@ -35,17 +33,21 @@ Item {
         })
     }
 
-    // Signed out, both buttons lead to the log-in screen.
-    function backupAction(name, question) {
+    // Signed out, both buttons lead to the log-in screen; signed in, each asks first.
+    function backupAction(restore, question) {
         if (!screen.signedIn) {
             Navigator.push("/login")
             return
         }
         Alerts.confirm("", question).then(ok => {
-            if (ok)
-                Alerts.show(name, "Em breve: o backup das suas playlists na sua conta, para guardá-las e recuperá-las em outro aparelho.")
+            if (ok && restore)
+                backups.restore()
+            else if (ok)
+                backups.backup()
         })
     }
+
+    BackupActions { id: backups }
 
     ListView {
         id: list
@@ -168,9 +170,9 @@ Item {
         height: 40
         Repeater {
             model: [
-                { name: "Fazer Backup", colour: "red", objectName: "backupButton",
+                { name: "Fazer Backup", colour: "red", objectName: "backupButton", restore: false,
                   question: "Você esta prestes a criar um backup de suas Playlists de Playbacks, esse backup substituirá o antigo" },
-                { name: "Restaurar Backup", colour: "black", objectName: "restoreButton",
+                { name: "Restaurar Backup", colour: "black", objectName: "restoreButton", restore: true,
                   question: "Você esta prestes a restaurar suas Playlists de Playbacks, isso substituirá o antigo" }
             ]
             delegate: Rectangle {
@@ -189,7 +191,7 @@ Item {
                     font.bold: true
                 }
                 activeFocusOnTab: true
-                function clicked() { screen.backupAction(barButton.modelData.name, barButton.modelData.question) }
+                function clicked() { screen.backupAction(barButton.modelData.restore, barButton.modelData.question) }
                 TapHandler {
                     id: barTap
                     onTapped: barButton.clicked()

@@ -67,10 +67,11 @@ QtObject {
         }))
     }
 
-    // An iOS-style question with the given actions; the promise gives the action tapped,
-    // or "" when the alert was closed otherwise.
-    function cupertinoChoice(title, actions) {
-        const dialog = openDialog(dialogComponent("CupertinoAlert.qml"), { title: title, actions: actions })
+    // An iOS-style question with the given actions (and text, when given); the promise gives
+    // the action tapped, or "" when the alert was closed otherwise.
+    function cupertinoChoice(title, actions, message) {
+        const dialog = openDialog(dialogComponent("CupertinoAlert.qml"),
+                                  { title: title, actions: actions, message: message || "" })
         return new Promise(resolve => dialog ? dialog.closed.connect(() => resolve(dialog.choice)) : resolve(""))
     }
 }

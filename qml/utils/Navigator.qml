@@ -45,7 +45,8 @@ QtObject {
         "LoginScreen": "../auth/LoginScreen.qml",
         "OnboarderLoginScreen": "../auth/OnboarderLoginScreen.qml",
         "RegisterScreen": "../auth/RegisterScreen.qml",
-        "ForgotPasswordScreen": "../auth/ForgotPasswordScreen.qml"
+        "ForgotPasswordScreen": "../auth/ForgotPasswordScreen.qml",
+        "MoreScreen": "../screens/MoreScreen.qml"
     })
 
     property var pending: [] // [{ item, resolve }] for the screens on the stack

@@ -43,4 +43,5 @@ AppSettings *AppSettings::create(QQmlEngine *, QJSEngine *)
 QUrl AppSettings::termsUrl() const { return QUrl(QStringLiteral(TONVELA_TERMS_URL)); }
 QUrl AppSettings::storeUrl() const { return QUrl(QStringLiteral(TONVELA_STORE_URL)); }
 QString AppSettings::supportEmail() const { return QStringLiteral(TONVELA_SUPPORT_EMAIL); }
+QString AppSettings::version() { return QStringLiteral(TONVELA_VERSION); }
 QUrl AppSettings::youtubeEmbedUrl() const { return QUrl(QStringLiteral(TONVELA_YOUTUBE_EMBED_URL)); }

@@ -22,6 +22,7 @@ class AppSettings : public QObject
     Q_PROPERTY(QUrl termsUrl READ termsUrl CONSTANT)
     Q_PROPERTY(QUrl storeUrl READ storeUrl CONSTANT)
     Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
+    Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString googleClientId READ googleClientId CONSTANT)
     Q_PROPERTY(QUrl signInRedirect READ signInRedirect CONSTANT)
     Q_PROPERTY(QUrl youtubeEmbedUrl READ youtubeEmbedUrl CONSTANT)
@@ -41,6 +42,8 @@ public:
     QUrl termsUrl() const;
     QUrl storeUrl() const;
     QString supportEmail() const;
+    // The program's version, as the build gave it.
+    static QString version();
     // Empty when Google sign-in is not offered.
     QString googleClientId() const { return m_googleClientId; }
     QUrl signInRedirect() const { return m_signInRedirect; }

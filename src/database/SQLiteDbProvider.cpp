@@ -88,6 +88,16 @@ QList<QVariantMap> rows(SqlConnection::Statement statement)
     return out;
 }
 
+// The current row of a statement.
+QVariantMap rowOf(const QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QVariantMap row;
+    for (int i = 0; i < record.count(); ++i)
+        row.insert(record.fieldName(i), record.value(i));
+    return row;
+}
+
 bool anyRow(SqlConnection::Statement statement)
 {
     return statement->next();
@@ -523,6 +533,30 @@ QFuture<QList<QVariantMap>> SQLiteDbProvider::getAllMediaPlaylistsFiles()
             });
         }
         return out;
+    });
+}
+
+QFuture<void> SQLiteDbProvider::restorePlaylists(const QList<Playlists> &playlists, const QList<Media> &entries)
+{
+    return run([playlists, entries](SqlConnection &db) {
+        db.inTransaction([&] {
+            auto create = db.prepared(u"INSERT OR IGNORE INTO playlists (id, title, type) VALUES (?, ?, ?)"_s);
+            for (const Playlists &playlist : playlists)
+                create.write({playlist.id, playlist.title, playlist.type});
+            auto remove = db.prepared(u"DELETE FROM media_playlists WHERE id = ? AND playlistId = ?"_s);
+            auto downloaded = db.prepared(
+                u"SELECT %1 FROM downloads WHERE id = ?"_s.arg(Downloads::downloadscolumns.join(u',')));
+            auto insert = db.prepared(insertPlaylistMediaSql());
+            for (const Media &entry : entries) {
+                const qint64 playlistId = entry.playlistId.value_or(0);
+                remove.write({entry.id, playlistId});
+                downloaded.exec({entry.id});
+                const std::optional<Media> local =
+                    downloaded->next() ? std::optional(Media::fromMap(rowOf(downloaded.query()))) : std::nullopt;
+                downloaded->finish();
+                insert.write(playlistMediaValues(local.value_or(entry), playlistId));
+            }
+        });
     });
 }
 

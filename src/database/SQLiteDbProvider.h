@@ -80,6 +80,11 @@ public:
     QFuture<void> streamPlaylistMediaAgain(qint64 id, const QString &fileName, const QString &url);
     // "media", "playlistid", "itmhttp", "itmlink", "itmlyrics", "itmchord" per entry
     QFuture<QList<QVariantMap>> getAllMediaPlaylistsFiles();
+    // Merges a backup into the playlists, in one transaction: on failure nothing changes.
+    // Each playlist is created with its id unless that id exists (which keeps its title and
+    // type); each entry, in order, replaces its copies in its playlist (`playlistId`, none:
+    // 0) and goes to the end, as the local download of the item when there is one.
+    QFuture<void> restorePlaylists(const QList<Playlists> &playlists, const QList<Media> &entries);
 
     // the signed-in user (at most one row)
     QFuture<void> insertUser(const Userdata &user);

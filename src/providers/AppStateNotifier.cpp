@@ -146,18 +146,47 @@ QCoro::Task<> AppStateNotifier::setUserSeenOnboardingPage()
     co_await m_preferences.setBool(u"user_seen_onboarding_page"_s, true);
 }
 
-QCoro::Task<> AppStateNotifier::DeleteAccountServer()
+QCoro::Task<bool> AppStateNotifier::DeleteAccountServer(QString *failure)
 {
-    // The address is taken now: the local sign-out that follows must not change the request.
+    // The address is taken now, before anything else can change the current user.
     QJsonObject request;
     request.insert(u"email"_s, m_userdata ? m_userdata->email : QString());
     const QString endpoint = u"deleteaccount"_s;
     try {
         const QByteArray body = co_await m_service.send(endpoint, request);
         qCInfo(lcAppState).noquote() << "deleteaccount answered:" << QString::fromUtf8(body.left(300));
+        QJsonObject answer;
+        try {
+            answer = ContentService::parseObject(body);
+        } catch (const std::exception &) {
+            // a body that is not JSON says nothing against the status
+        }
+        ContentService::errorTest(answer);
+        co_return true;
     } catch (const std::exception &error) {
         qCWarning(lcAppState) << "deleteaccount failed:" << error.what();
+        if (failure)
+            *failure = QString::fromUtf8(error.what());
     }
+    co_return false;
+}
+
+QCoro::Task<> AppStateNotifier::deleteAccount()
+{
+    QPointer<AppStateNotifier> self(this);
+    QString failure;
+    const bool deleted = co_await DeleteAccountServer(&failure);
+    if (!self)
+        co_return;
+    if (deleted) {
+        try {
+            co_await unsetUserData();
+        } catch (const std::exception &error) {
+            qCWarning(lcAppState) << "signing out after deleting the account failed:" << error.what();
+        }
+    }
+    if (self)
+        emit self->accountDeletionFinished(deleted, failure);
 }
 
 QVariant AppStateNotifier::userdataValue() const

@@ -55,11 +55,20 @@ public:
     Q_INVOKABLE void markOnboardingSeen() { setUserSeenOnboardingPage(); }
     // From QML: forgets the signed-in user; local lists, downloads and bookmarks stay.
     Q_INVOKABLE void signOut() { unsetUserData(); }
-    // Asks the service to delete the signed-in user's account; the outcome is only logged.
-    QCoro::Task<> DeleteAccountServer();
+    // Asks the service to delete the signed-in user's account: true when it did; a failure is
+    // logged and described in `failure` (when given).
+    QCoro::Task<bool> DeleteAccountServer(QString *failure = nullptr);
+    // Deletes the account at the service and then, only when it was deleted, signs out here.
+    // Ends with accountDeletionFinished().
+    QCoro::Task<> deleteAccount();
+    // From QML: deleteAccount() without waiting.
+    Q_INVOKABLE void startAccountDeletion() { deleteAccount(); }
 
 signals:
     void changed();
+    // `deleted`: the service deleted the account and nobody is signed in any more; otherwise
+    // `failure` says why and the user stays signed in.
+    void accountDeletionFinished(bool deleted, const QString &failure);
 
 private:
     QCoro::Task<> _loadAppSettings();

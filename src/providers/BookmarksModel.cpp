@@ -58,9 +58,8 @@ QCoro::Task<> BookmarksModel::unBookmarkMedia(Media media)
     const std::optional<Userdata> user = co_await std::move(reading);
     if (!self || !user)
         co_return;
-    Utility::processonserver(m_service, QJsonObject{{u"email"_s, user->email},
-                                                    {u"type"_s, u"bookmarks"_s},
-                                                    {u"itmid"_s, media.id}});
+    Utility::processonserver(m_service,
+                             OrderedJsonObject().add(u"email", user->email).add(u"type", u"bookmarks"_s).add(u"itmid", media.id));
 }
 
 bool BookmarksModel::isMediaBookmarked(const Media &media) const

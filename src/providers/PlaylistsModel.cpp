@@ -305,9 +305,8 @@ QCoro::Task<> PlaylistsModel::forgetBackedUpPlaylist(qint64 playlistId)
     const std::optional<Userdata> user = co_await std::move(reading);
     if (!self || !user)
         co_return;
-    Utility::processonserver(m_service, QJsonObject{{u"email"_s, user->email},
-                                                    {u"type"_s, u"playlist"_s},
-                                                    {u"itmid"_s, playlistId}});
+    Utility::processonserver(m_service,
+                             OrderedJsonObject().add(u"email", user->email).add(u"type", u"playlist"_s).add(u"itmid", playlistId));
 }
 
 void PlaylistsModel::askIsMediaAdded(const QVariant &media, qint64 playlistId, QObject *context, QJSValue callback)

@@ -41,6 +41,16 @@ bool ContentService::isBackupEndpoint(const QString &endpoint)
 
 QCoro::Task<QByteArray> ContentService::send(QString endpoint, QJsonObject request, QObject *requester)
 {
+    return exchange(std::move(endpoint), QJsonDocument(request).toJson(QJsonDocument::Compact), requester);
+}
+
+QCoro::Task<QByteArray> ContentService::sendOrdered(QString endpoint, OrderedJsonObject request, QObject *requester)
+{
+    return exchange(std::move(endpoint), request.toJson(), requester);
+}
+
+QCoro::Task<QByteArray> ContentService::exchange(QString endpoint, QByteArray requestJson, QObject *requester)
+{
     QNetworkRequest httpRequest(endpointUrl(endpoint));
     httpRequest.setTransferTimeout(m_stallTimeout);
     if (!m_authToken.isEmpty())
@@ -52,7 +62,7 @@ QCoro::Task<QByteArray> ContentService::send(QString endpoint, QJsonObject reque
     if (endpoint == "fetch_categories"_L1) {
         reply.reset(m_network.get(httpRequest));
     } else {
-        const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, request}}).toJson(QJsonDocument::Compact);
+        const QByteArray body = "{\"data\":" + requestJson + '}';
         // Said outright: left out, Qt declares the body a form, which servers may cap or parse as one.
         httpRequest.setHeader(QNetworkRequest::ContentTypeHeader, "application/json; charset=utf-8"_ba);
         reply.reset(m_network.post(httpRequest, body));

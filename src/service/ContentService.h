@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrderedJsonObject.h"
 #include "ServiceError.h"
 
 #include <QCoroFuture>
@@ -51,6 +52,8 @@ public:
     // destroyed first, the request is aborted and the task fails. A request that times out
     // fails with the message timeoutMessage.
     QCoro::Task<QByteArray> send(QString endpoint, QJsonObject request = {}, QObject *requester = nullptr);
+    // The same for a request whose keys go in the order they were added.
+    QCoro::Task<QByteArray> sendOrdered(QString endpoint, OrderedJsonObject request, QObject *requester = nullptr);
 
     // The JSON object of a reply body.
     static QJsonObject parseObject(const QByteArray &body);
@@ -103,6 +106,8 @@ public:
     static QString emailOrNull(const std::optional<Userdata> &user);
 
 private:
+    // Sends the request object given as compact JSON text inside the envelope.
+    QCoro::Task<QByteArray> exchange(QString endpoint, QByteArray requestJson, QObject *requester);
     static bool isBackupEndpoint(const QString &endpoint);
 
     QUrl m_baseUrl;

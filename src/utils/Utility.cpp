@@ -67,12 +67,12 @@ QVariantList Utility::otherItems(const QVariantList &list, const QVariant &media
     return out;
 }
 
-void Utility::processonserver(ContentService &service, const QJsonObject &data)
+void Utility::processonserver(ContentService &service, const OrderedJsonObject &data)
 {
-    [](ContentService &service, QJsonObject data) -> QCoro::Task<> {
+    [](ContentService &service, OrderedJsonObject data) -> QCoro::Task<> {
         const QString endpoint = u"deletemediabackup"_s;
         try {
-            co_await service.send(endpoint, data);
+            co_await service.sendOrdered(endpoint, data);
         } catch (const std::exception &error) {
             qCWarning(lcUtility) << "forgetting a backup entry failed:" << error.what();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/Media.h"
+#include "service/OrderedJsonObject.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -34,9 +35,9 @@ public:
     // (the embedded YouTube player) or "unsupported".
     static QString videoKind(const QString &videoType);
 
-    // Asks the service to forget one backed-up entry ("email", "type", "itmid"). Returns at
-    // once; the outcome is only logged.
-    static void processonserver(ContentService &service, const QJsonObject &data);
+    // Asks the service to forget one backed-up entry ("email", "type", "itmid", in this
+    // order). Returns at once; the outcome is only logged.
+    static void processonserver(ContentService &service, const OrderedJsonObject &data);
 
     Q_INVOKABLE QString encodeText(const QString &text) const { return getBase64EncodedString(text); }
     Q_INVOKABLE QString videoPlayerKind(const QString &videoType) const { return videoKind(videoType); }

@@ -38,6 +38,13 @@ private slots:
     }
 
     // The Google sign-in values can be given by the environment (a test's fake identity provider).
+    // The version shown is the one the project is built as.
+    void versionIsTheProjects()
+    {
+        QCOMPARE(AppSettings::version(), QStringLiteral(TONVELA_PROJECT_VERSION));
+        QVERIFY(!AppSettings::version().isEmpty());
+    }
+
     void googleSettingsFromEnvironment()
     {
         qputenv("TONVELA_GOOGLE_CLIENT_ID", "1-x.apps.googleusercontent.com");

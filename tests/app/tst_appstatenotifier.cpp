@@ -161,6 +161,40 @@ private slots:
         QCOMPARE(state->userdata()->email, u"a@x.com"_s);
     }
 
+    // Deleting the account asks the service first; only when it deleted the account is the
+    // user signed out here, otherwise the user stays signed in to try again.
+    void deleteAccountSignsOutOnlyWhenDeleted_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("deleted") << 200 << "{\"status\":\"ok\",\"message\":\"Conta excluída.\"}"_ba << true << QString();
+        QTest::newRow("refused") << 200 << "{\"status\":\"error\",\"message\":\"não\"}"_ba << false << u"não"_s;
+        QTest::newRow("server error") << 500 << "{}"_ba << false << u"HTTP 500"_s;
+        QTest::newRow("no account") << 404 << "{}"_ba << false << u"HTTP 404"_s;
+    }
+
+    void deleteAccountSignsOutOnlyWhenDeleted()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, deleted);
+        QFETCH(QString, failure);
+        Fixture f;
+        f.server.answer(u"deleteaccount"_s, {status, body, 0});
+        auto state = f.makeState();
+        awaitTask(state->setUserData({u"a@x.com"_s, u"Ana"_s}));
+        QSignalSpy finished(state.get(), &AppStateNotifier::accountDeletionFinished);
+
+        state->startAccountDeletion();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.first(), (QVariantList{deleted, failure}));
+        QCOMPARE(f.server.lastRequest().data(), (QJsonObject{{u"email"_s, u"a@x.com"_s}}));
+        QCOMPARE(state->userdata().has_value(), !deleted);
+        QCOMPARE(f.storedUsers(), deleted ? 0 : 1);
+    }
+
     void firstScreen_data()
     {
         QTest::addColumn<QString>("stored"); // "", "bool:true", "bool:false", "int:1"

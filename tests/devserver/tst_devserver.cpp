@@ -809,10 +809,13 @@ private slots:
         const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, data}}).toJson(QJsonDocument::Compact);
         QVERIFY(body.size() > 1024 * 1024);
 
-        const HttpResult result = http(m_service->endpointUrl(u"backupmedia"_s), "POST", body,
-                                       {{"Content-Type", contentType}, {"Authorization", bearer}});
-        QCOMPARE(result.status, 200);
-        ContentService::okTest(QJsonDocument::fromJson(result.body).object());
+        // The user's first backup is created (201); the next one replaces it (200).
+        for (const int status : {201, 200}) {
+            const HttpResult result = http(m_service->endpointUrl(u"backupmedia"_s), "POST", body,
+                                           {{"Content-Type", contentType}, {"Authorization", bearer}});
+            QCOMPARE(result.status, status);
+            ContentService::okTest(QJsonDocument::fromJson(result.body).object());
+        }
         const QJsonArray restored = call(u"syncmedia"_s, {{u"email"_s, email}, {u"type"_s, u"playlist"_s}})
                                         .value("media"_L1)
                                         .toArray();

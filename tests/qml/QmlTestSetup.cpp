@@ -21,6 +21,9 @@
 #include "support/FakeIdentityProvider.h"
 #include "support/TempHome.h"
 
+#include <QDesktopServices>
+#include <QTest>
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -44,11 +47,33 @@ class TestSupport : public QObject
     Q_OBJECT
 
 public:
+    ~TestSupport() override
+    {
+        for (const char *scheme : {"mailto", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    // The addresses the program asked the desktop to open (e-mail composer, browser) since the
+    // last call, which forgets them. Nothing is opened for real.
+    Q_INVOKABLE QStringList takeOpenedUrls() { return std::exchange(m_openedUrls, {}); }
+
+    // The theme a restarted program shows: the application state read again from the stores.
+    Q_INVOKABLE int themeAfterRestart()
+    {
+        Preferences preferences(m_registry.preferences().path());
+        AppStateNotifier restarted(preferences, m_registry.database(), m_registry.contentService());
+        QTest::qWaitFor([&] { return !restarted.isLoading(); }, 5000);
+        return restarted.themeIndex();
+    }
+
     TestSupport(AppRegistry &registry, FakeContentService &service, FakeIdentityProvider &identityProvider)
         : m_registry(registry)
         , m_service(service)
         , m_identityProvider(identityProvider)
     {
+        // Addresses for the desktop (e-mail composer, browser) are only recorded.
+        for (const char *scheme : {"mailto", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "openUrl");
     }
 
     // The scripted content service: answer /tonvela/<endpoint> with `body` (after `delayMs`).
@@ -188,6 +213,9 @@ public:
     Q_INVOKABLE QString lastPlayed() { return engine()->lastPlayed(); }
     Q_INVOKABLE int playCount() { return int(engine()->calls.filter(u"play "_s).size()); }
 
+public slots:
+    void openUrl(const QUrl &url) { m_openedUrls.append(url.toString(QUrl::FullyEncoded)); }
+
 private:
     FakeAudioEngine *engine()
     {
@@ -199,6 +227,7 @@ private:
     AppRegistry &m_registry;
     FakeContentService &m_service;
     FakeIdentityProvider &m_identityProvider;
+    QStringList m_openedUrls;
 };
 
 class Setup : public QObject

@@ -6,6 +6,8 @@
 #include "utils/Utility.h"
 #include "utils/YoutubeEmbed.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -192,16 +194,44 @@ private slots:
         QCOMPARE(YoutubeEmbed::embedAddress(QUrl(base), videoId).toString(), address);
     }
 
+    // An ordered object keeps its keys in order, and each value reads back as it was.
+    void orderedObjectReadsBack_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::newRow("text") << QJsonValue(u"Maré Mansa"_s);
+        QTest::newRow("quotes and backslashes") << QJsonValue(u"a \"b\" \\ c /"_s);
+        QTest::newRow("control characters") << QJsonValue(u"\t\n\r\b\f\x01\x1f"_s);
+        QTest::newRow("beyond the basic plane") << QJsonValue(u"🎸 \u2028 \u00e9"_s);
+        QTest::newRow("empty text") << QJsonValue(u""_s);
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("large integer") << QJsonValue(qint64(9007199254740991));
+        QTest::newRow("negative") << QJsonValue(-4);
+        QTest::newRow("false") << QJsonValue(false);
+        QTest::newRow("list") << QJsonValue(QJsonArray{1, u"x"_s});
+    }
+
+    void orderedObjectReadsBack()
+    {
+        QFETCH(QJsonValue, value);
+        const QByteArray text = OrderedJsonObject().add(u"z", 1).add(u"value", value).add(u"a", 2).toJson();
+        QVERIFY2(text.startsWith(R"({"z":1,"value":)") && text.endsWith(R"(,"a":2})"), text.constData());
+        QJsonParseError error;
+        const QJsonObject parsed = QJsonDocument::fromJson(text, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(parsed.value("value"_L1), value);
+    }
+
     void processonserverForgetsOneEntry()
     {
         FakeContentService server;
         server.answer(u"deletemediabackup"_s, {500, {}, 0}); // a failure is only logged
         ContentService service(server.baseUrl());
-        const QJsonObject data{{u"email"_s, u"a@x.com"_s}, {u"type"_s, u"playlist"_s}, {u"itmid"_s, 4}};
-        Utility::processonserver(service, data);
+        Utility::processonserver(service,
+                                 OrderedJsonObject().add(u"email", u"a@x.com"_s).add(u"type", u"playlist"_s).add(u"itmid", 4));
         QTRY_COMPARE(server.requests().size(), 1);
         QCOMPARE(server.lastRequest().path, u"/tonvela/deletemediabackup"_s);
-        QCOMPARE(server.lastRequest().data(), data);
+        // The keys go in the order the service reads them.
+        QCOMPARE(server.lastRequest().body, R"({"data":{"email":"a@x.com","type":"playlist","itmid":4}})"_ba);
     }
 };
 

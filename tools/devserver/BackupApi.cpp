@@ -39,7 +39,7 @@ BackupApi::BackupApi(Store &store, MediaCatalogue &media)
 
 void BackupApi::install(DevServer &server)
 {
-    server.post(u"backupmedia"_s, [this](const ApiRequest &r) { return backup(r); });
+    server.postWithStatus(u"backupmedia"_s, [this](const ApiRequest &r) { return backup(r); });
     server.post(u"syncmedia"_s, [this](const ApiRequest &r) { return restore(r); });
     server.post(u"deletemediabackup"_s, [this](const ApiRequest &r) { return forget(r); });
 }
@@ -67,15 +67,20 @@ QJsonArray BackupApi::listText(const ApiRequest &request, const char *key, const
     return document.array();
 }
 
-QJsonObject BackupApi::backup(const ApiRequest &request) const
+std::pair<int, QJsonObject> BackupApi::backup(const ApiRequest &request) const
 {
     const QString type = request.text("type");
     const QJsonArray playlists = listText(request, "playlists", "playlistid");
     const QJsonArray entries = listText(request, "playlistmedia", "media");
     const QString email = AccountsApi::signedInUser(m_store, request);
-    m_store.exec(u"INSERT OR REPLACE INTO backups (email, type, playlists, playlistmedia, updated) VALUES (?, ?, ?, ?, ?)"_s,
-                 {email, type, compact(playlists), compact(entries), QDateTime::currentSecsSinceEpoch()});
-    return QJsonObject{{u"status"_s, u"ok"_s}, {u"message"_s, u"Backup salvo."_s}};
+    const bool created = m_store.transaction([&] {
+        const bool existed =
+            !m_store.select(u"SELECT type FROM backups WHERE email = ? AND type = ?"_s, {email, type}).isEmpty();
+        m_store.exec(u"INSERT OR REPLACE INTO backups (email, type, playlists, playlistmedia, updated) VALUES (?, ?, ?, ?, ?)"_s,
+                     {email, type, compact(playlists), compact(entries), QDateTime::currentSecsSinceEpoch()});
+        return !existed;
+    });
+    return {created ? 201 : 200, QJsonObject{{u"status"_s, u"ok"_s}, {u"message"_s, u"Backup salvo."_s}}};
 }
 
 QJsonObject BackupApi::restoredEntry(const QJsonObject &entry, const QString &origin, const QString &email) const

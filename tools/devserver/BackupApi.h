@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class ApiRequest;
 class DevServer;
@@ -14,7 +15,8 @@ class Store;
 // by each new backup. The program sends its playlists and their entries as JSON texts; a
 // restore answers the playlists and, for each entry, the full catalogue item when the entry
 // was one ("itmhttp" 0), else the short form built from the entry's own link, lyrics and
-// chords ("itmhttp" 1).
+// chords ("itmhttp" 1). A user's first backup of a kind is answered 201 (created), a
+// replacing one 200.
 class BackupApi
 {
 public:
@@ -22,7 +24,7 @@ public:
     void install(DevServer &server);
 
 private:
-    QJsonObject backup(const ApiRequest &request) const;
+    std::pair<int, QJsonObject> backup(const ApiRequest &request) const;
     QJsonObject restore(const ApiRequest &request) const;
     QJsonObject forget(const ApiRequest &request) const;
 

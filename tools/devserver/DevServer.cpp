@@ -92,7 +92,8 @@ template<class Call>
 void DevServer::answer(httplib::Response &response, Call call) const
 {
     try {
-        sendJson(response, 200, call());
+        const auto [status, body] = call();
+        sendJson(response, status, body);
     } catch (const HttpError &error) {
         sendError(response, error.status(), error.message());
     } catch (const std::exception &error) {
@@ -114,6 +115,11 @@ void DevServer::wrongMethod(const std::string &path, const char *allowed)
 }
 
 void DevServer::post(const QString &endpoint, Handler handler)
+{
+    postWithStatus(endpoint, [handler](const ApiRequest &request) { return std::pair(200, handler(request)); });
+}
+
+void DevServer::postWithStatus(const QString &endpoint, StatusHandler handler)
 {
     wrongMethod(("/tonvela/" + endpoint).toStdString(), "POST");
     // The program declares no content type (Qt then says form-urlencoded): the body is read as
@@ -146,7 +152,7 @@ void DevServer::get(const QString &endpoint, GetHandler handler)
     wrongMethod(("/tonvela/" + endpoint).toStdString(), "GET");
     m_http.Get(("/tonvela/" + endpoint).toStdString(),
                [this, handler](const httplib::Request &, httplib::Response &response) {
-                   answer(response, [&] { return handler(origin()); });
+                   answer(response, [&] { return std::pair(200, handler(origin())); });
                });
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <httplib.h>
 
 class ApiRequest;
@@ -17,11 +18,14 @@ class DevServer
 {
 public:
     using Handler = std::function<QJsonObject(const ApiRequest &)>;
+    // A handler that chooses its success status (201 for something created).
+    using StatusHandler = std::function<std::pair<int, QJsonObject>(const ApiRequest &)>;
     using GetHandler = std::function<QJsonObject(const QString &origin)>;
 
     DevServer(QString mediaDir, bool verbose);
 
     void post(const QString &endpoint, Handler handler);
+    void postWithStatus(const QString &endpoint, StatusHandler handler);
     void get(const QString &endpoint, GetHandler handler);
 
     // Binds to host:port (0 = any free port); returns the port, or -1.

@@ -23,7 +23,7 @@ TestCase {
     function test_routeTable_data() {
         return [
             { tag: "unknown name", route: "/nowhere", screen: "homePage" },
-            { tag: "aboutapp", route: "aboutapp", screen: "placeholder_MoreScreen" },
+            { tag: "aboutapp", route: "aboutapp", screen: "moreScreen" },
             { tag: "aboutapp with a slash", route: "/aboutapp", screen: "homePage" },
             { tag: "case counts", route: "/Login", screen: "homePage" },
             { tag: "login", route: "/login", screen: "loginScreen" },

@@ -188,10 +188,12 @@ TestCase {
         return [
             { tag: "backup signed out", button: "backupButton", signedIn: false },
             { tag: "restore signed out", button: "restoreButton", signedIn: false },
-            { tag: "backup signed in", button: "backupButton", signedIn: true,
-              text: "Você esta prestes a criar um backup de suas Playlists de Playbacks, esse backup substituirá o antigo" },
-            { tag: "restore signed in", button: "restoreButton", signedIn: true,
-              text: "Você esta prestes a restaurar suas Playlists de Playbacks, isso substituirá o antigo" }
+            { tag: "backup signed in", button: "backupButton", signedIn: true, endpoint: "backupmedia",
+              text: "Você esta prestes a criar um backup de suas Playlists de Playbacks, esse backup substituirá o antigo",
+              done: "O backup da sua conta foi bem-sucedido" },
+            { tag: "restore signed in", button: "restoreButton", signedIn: true, endpoint: "syncmedia",
+              text: "Você esta prestes a restaurar suas Playlists de Playbacks, isso substituirá o antigo",
+              done: "A restauração da sua conta foi bem-sucedida" }
         ]
     }
 
@@ -212,11 +214,15 @@ TestCase {
         tryVerify(() => (dialog = findChild(overlay(), "confirmDialog")) !== null && dialog.opened)
         compare(findChild(dialog, "confirmDialogTitle").visible, false)
         compare(dialog.message, data.text)
+        TestSupport.answer(data.endpoint, 200, JSON.stringify({ playlists: [], media: [] }))
+        const before = TestSupport.requests(data.endpoint).length
         mouseClick(findChild(dialog, "confirmDialogOk"))
-        // Until backups exist, "Ok" says that they are coming.
+        // "Ok" runs it; its message says how it ended.
         let message = null
-        tryVerify(() => (message = findChild(overlay(), "messageDialog")) !== null && message.opened)
-        verify(findChild(message, "messageDialogText").text.startsWith("Em breve: "))
+        tryVerify(() => (message = findChild(overlay(), "messageDialog")) !== null && message.opened, 5000)
+        compare(findChild(message, "messageDialogTitle").text, "Sucesso")
+        compare(findChild(message, "messageDialogText").text, data.done)
+        compare(TestSupport.requests(data.endpoint).length, before + 1)
         mouseClick(findChild(message, "messageDialogOk"))
         tryVerify(() => findChild(overlay(), "messageDialog") === null)
         compare(stack().depth, 1)

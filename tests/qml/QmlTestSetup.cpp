@@ -62,7 +62,8 @@ public:
     {
         Preferences preferences(m_registry.preferences().path());
         AppStateNotifier restarted(preferences, m_registry.database(), m_registry.contentService());
-        QTest::qWaitFor([&] { return !restarted.isLoading(); }, 5000);
+        if (!QTest::qWaitFor([&] { return !restarted.isLoading(); }, 5000))
+            qWarning("the restarted state did not load its theme");
         return restarted.themeIndex();
     }
 

@@ -83,7 +83,7 @@ TestCase {
         if (text !== undefined)
             compare(findChild(alert, "cupertinoAlertText").text, text)
         compare(alert.actions, ["Ok", "Cancelar"])
-        mouseClick(findChild(alert, "cupertinoAlert" + action))
+        mouseClick(findChild(alert, "cupertinoAlertActions").itemAt(alert.actions.indexOf(action)))
         tryVerify(() => findChild(overlay(), "cupertinoAlert") === null)
     }
 
@@ -115,12 +115,13 @@ TestCase {
     }
 
     function test_signedOutRowsLeadToTheAccountScreens(data) {
+        const before = TestSupport.requests("backupmedia").length + TestSupport.requests("syncmedia").length
         openMore()
         tap(data.row)
         tryVerify(() => screen().objectName === data.screen && !stack().busy)
         compare(stack().depth, 3)
         compare(findChild(overlay(), "progressDialog"), null)
-        compare(TestSupport.requests("backupmedia").length + TestSupport.requests("syncmedia").length, 0)
+        compare(TestSupport.requests("backupmedia").length + TestSupport.requests("syncmedia").length, before)
     }
 
     // Signed in, backup and restore run at once, without a question, behind the progress

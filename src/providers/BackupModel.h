@@ -51,6 +51,10 @@ public:
     // Sends one restore request: {"status": "success", "data": the answer body} or
     // {"status": "error", "message": a description of the failure}.
     QCoro::Task<QVariantMap> fetchitems(OrderedJsonObject request);
+    // Merges the answer of a restore of kind `kind` into the local lists (decoded on a worker,
+    // written in one transaction) and reloads the playlists; throws with what to tell the
+    // user, having changed nothing.
+    QCoro::Task<> merge(QString kind, QByteArray body);
 
 signals:
     void busyChanged();
@@ -59,8 +63,6 @@ signals:
 private:
     // The request of kind `kind` for the user `email`.
     QCoro::Task<OrderedJsonObject> backupRequest(QString email, QString kind);
-    // Merges the answer of a restore of kind `kind`; throws with what to tell the user.
-    QCoro::Task<> merge(QString kind, QByteArray body);
     // The stored user's e-mail; throws with what to tell the user when there is none.
     QCoro::Task<QString> storedEmail();
     void setBusy(bool busy);

@@ -187,7 +187,7 @@ ApplicationWindow {
         onActivated: window.goBack()
     }
     function goBack() {
-        if (Navigator.pop(undefined))
+        if (Navigator.pop(Navigator.backResult()))
             return
         if (stack.currentItem && typeof stack.currentItem.confirmExit === "function")
             window.close()

@@ -12,10 +12,7 @@ Page {
     property var routeArguments: null
 
     // Screen name -> its title and what it will offer.
-    readonly property var features: ({
-        "CommentsScreen": ["Comentários", "ler e escrever comentários"],
-        "RepliesScreen": ["Respostas", "ler e responder comentários"]
-    })
+    readonly property var features: ({})
     readonly property var feature: features[screenName] || ["Tonvela", "esta parte do aplicativo"]
 
     header: ToolBar {

@@ -67,8 +67,8 @@ QtObject {
         }))
     }
 
-    // An iOS-style question with the given actions (and text, when given); the promise gives
-    // the action tapped, or "" when the alert was closed otherwise.
+    // An iOS-style question with the given actions (and a message, when given); the promise
+    // gives the action tapped, or "" when the alert was closed otherwise.
     function cupertinoChoice(title, actions, message) {
         const dialog = openDialog(dialogComponent("CupertinoAlert.qml"),
                                   { title: title, actions: actions, message: message || "" })

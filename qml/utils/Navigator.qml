@@ -46,7 +46,9 @@ QtObject {
         "OnboarderLoginScreen": "../auth/OnboarderLoginScreen.qml",
         "RegisterScreen": "../auth/RegisterScreen.qml",
         "ForgotPasswordScreen": "../auth/ForgotPasswordScreen.qml",
-        "MoreScreen": "../screens/MoreScreen.qml"
+        "MoreScreen": "../screens/MoreScreen.qml",
+        "CommentsScreen": "../comments/CommentsScreen.qml",
+        "RepliesScreen": "../comments/RepliesScreen.qml"
     })
 
     property var pending: [] // [{ item, resolve }] for the screens on the stack
@@ -113,6 +115,18 @@ QtObject {
     // Puts the screen in place of the current one, so that back does not return to it.
     function replace(name, args) {
         return open(name, args, true)
+    }
+
+    // Whether the screen `item` was pushed and has not been closed since.
+    function isOpen(item) {
+        return pending.some(entry => entry.item === item)
+    }
+
+    // What the current screen hands back when a back action closes it: its `routeResult`
+    // when it has one.
+    function backResult() {
+        const item = stack ? stack.currentItem : null
+        return item && item.routeResult !== undefined ? item.routeResult : undefined
     }
 
     // Closes the current screen, handing `result` back to whoever pushed it.

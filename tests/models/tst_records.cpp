@@ -1,9 +1,12 @@
 #include "models/Categories.h"
+#include "models/Comments.h"
 #include "models/Downloads.h"
 #include "models/FormatError.h"
 #include "models/LiveStreams.h"
 #include "models/Media.h"
 #include "models/Playlists.h"
+#include "models/Replies.h"
+#include "models/ThreadEntry.h"
 #include "models/Userdata.h"
 
 #include <QJSEngine>
@@ -273,6 +276,91 @@ private slots:
         QCOMPARE(queue.first().http, std::optional(true)); // kept from the record
         QCOMPARE(Downloads::downloadscolumns.mid(10, 5),
                  (QStringList{u"http"_s, u"duration"_s, u"timeStamp"_s, u"progress"_s, u"taskId"_s}));
+    }
+
+    // Comments and replies: every integer strict (a number or a decimal text), "media_id" or
+    // "comment_id" and "edited" required though not kept, texts optional.
+    void threadRecords_data()
+    {
+        QTest::addColumn<bool>("reply");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value"); // empty: the key removed
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("comment as sent") << false << u"id"_s << "5"_ba << true;
+        QTest::newRow("comment id as text") << false << u"id"_s << "\"5\""_ba << true;
+        QTest::newRow("comment without edited") << false << u"edited"_s << ""_ba << false;
+        QTest::newRow("comment without media_id") << false << u"media_id"_s << ""_ba << false;
+        QTest::newRow("comment with null date") << false << u"date"_s << "null"_ba << false;
+        QTest::newRow("comment with a fraction") << false << u"replies"_s << "2.5"_ba << false;
+        QTest::newRow("comment with a word for a number") << false << u"id"_s << "\"cinco\""_ba << false;
+        QTest::newRow("comment with a number for a name") << false << u"name"_s << "7"_ba << false;
+        QTest::newRow("comment without content") << false << u"content"_s << ""_ba << true;
+        QTest::newRow("reply as sent") << true << u"id"_s << "6"_ba << true;
+        QTest::newRow("reply edited as text") << true << u"edited"_s << "\"1\""_ba << true;
+        QTest::newRow("reply without comment_id") << true << u"comment_id"_s << ""_ba << false;
+        QTest::newRow("reply without edited") << true << u"edited"_s << ""_ba << false;
+        QTest::newRow("reply with a fraction for a date") << true << u"date"_s << "1.5"_ba << false;
+    }
+
+    void threadRecords()
+    {
+        QFETCH(bool, reply);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, accepted);
+        const QJsonObject sent = changed(
+            reply ? object("{'id': 6, 'comment_id': 5, 'date': 1700000000, 'edited': 0, 'email': 'ana@x.com',"
+                           " 'name': 'Ana', 'content': 'T2zDoQ=='}")
+                  : object("{'id': 5, 'media_id': 3, 'date': '1700000000', 'replies': 2, 'edited': 1,"
+                           " 'email': 'ana@x.com', 'name': 'Ana', 'content': 'T2zDoQ=='}"),
+            key, value);
+        if (!accepted) {
+            if (reply)
+                QVERIFY_THROWS_EXCEPTION(FormatError, Replies::fromJson(sent));
+            else
+                QVERIFY_THROWS_EXCEPTION(FormatError, Comments::fromJson(sent));
+            return;
+        }
+        const ThreadEntry entry = reply ? ThreadEntry(Replies::fromJson(sent)) : ThreadEntry(Comments::fromJson(sent));
+        QCOMPARE(entry.id, sent.value("id"_L1).toVariant().toLongLong());
+        QCOMPARE(entry.date, qint64(1700000000));
+        QCOMPARE(entry.replies, qint64(reply ? 0 : 2));
+        QCOMPARE(entry.email, u"ana@x.com"_s);
+        QCOMPARE(entry.name, u"Ana"_s);
+        QCOMPARE(entry.content.isNull(), key == "content"_L1);
+        QCOMPARE(entry.text, std::optional(key == "content"_L1 ? QString() : u"Olá"_s));
+    }
+
+    // What a row shows of its author and text when they are missing or odd.
+    void threadEntryTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QVariant>("text"); // invalid: none
+        QTest::newRow("plain") << u"Bia"_s << u"  T2zDoQ== "_s << u"B"_s << QVariant(u"Olá"_s);
+        QTest::newRow("no name") << QString() << u"T2zDoQ=="_s << u"?"_s << QVariant(u"Olá"_s);
+        QTest::newRow("empty name") << u""_s << u"T2zDoQ=="_s << u"?"_s << QVariant(u"Olá"_s);
+        QTest::newRow("name starting outside the BMP") << u"😀 Rui"_s << u""_s << u"😀"_s << QVariant(u""_s);
+        QTest::newRow("not Base64") << u"Rui"_s << u"Olá!"_s << u"R"_s << QVariant();
+        QTest::newRow("not UTF-8") << u"Rui"_s << u"/w=="_s << u"R"_s << QVariant();
+        QTest::newRow("markup stays text") << u"<b>Rui</b>"_s << u"PGI+b2k8L2I+"_s << u"<"_s << QVariant(u"<b>oi</b>"_s);
+    }
+
+    void threadEntryTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, content);
+        QFETCH(QString, initial);
+        QFETCH(QVariant, text);
+        Replies reply;
+        reply.name = name;
+        reply.content = content;
+        const ThreadEntry entry(reply);
+        QCOMPARE(entry.initial(), initial);
+        QCOMPARE(entry.text.has_value(), text.isValid());
+        if (text.isValid())
+            QCOMPARE(*entry.text, text.toString());
     }
 
     void fieldsReachQml()

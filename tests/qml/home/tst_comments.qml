@@ -94,18 +94,22 @@ TestCase {
         return [
             { tag: "own", user: "ana", entry: 3, report: false, edit: true, remove: true },
             { tag: "somebody else's", user: "ana", entry: 2, report: true, edit: false, remove: false },
-            { tag: "signed out", user: "", entry: 3, report: true, edit: false, remove: false }
+            { tag: "signed out", user: "", entry: 3, report: true, edit: false, remove: false },
+            // A text that does not decode is not offered for editing.
+            { tag: "own, unreadable", user: "ana", entry: 4, report: false, edit: false, remove: true,
+              text: "Este texto não pode ser exibido." }
         ]
     }
 
     function test_ownershipIcons(data) {
         TestSupport.signIn(data.user)
-        openComments([comment(3, ana), comment(2, rui)], 2)
+        openComments([comment(4, ana, { content: "não é Base64" }), comment(3, ana), comment(2, rui)], 3)
         const entry = row(data.entry)
         compare(findChild(entry, "entryReport").visible, data.report)
         compare(findChild(entry, "entryEdit").visible, data.edit)
         compare(findChild(entry, "entryDelete").visible, data.remove)
-        compare(findChild(entry, "entryText").text, "Texto " + data.entry)
+        compare(findChild(entry, "entryText").text, data.text || "Texto " + data.entry)
+        compare(findChild(entry, "entryText").textFormat, Text.PlainText)
         compare(findChild(screen(), "threadInput").visible, data.user !== "")
         compare(findChild(screen(), "threadLogin").visible, data.user === "")
     }
@@ -296,18 +300,20 @@ TestCase {
         compare(lastRequest("makecomment").email, ana)
     }
 
-    // An answer that arrives after the screen closed shows nothing.
+    // A post sent just before leaving still reaches the service; its refusal, arriving while
+    // the screen slides away or later, shows nothing.
     function test_lateAnswerAfterClosing() {
         TestSupport.signIn("ana")
         openComments([comment(1, rui)], 1)
-        TestSupport.answer("makecomment", 500, "", 600)
+        const before = TestSupport.requests("makecomment").length
+        TestSupport.answer("makecomment", 500, "")
         type("Oi")
         mouseClick(findChild(screen(), "threadSend"))
-        tryVerify(() => TestSupport.requests("makecomment").length === 1, 5000)
         mouseClick(findChild(screen(), "backButton"))
         tryVerify(() => test.result === 1)
+        tryVerify(() => TestSupport.requests("makecomment").length === before + 1, 5000)
         tryCompare(stack(), "busy", false)
-        wait(1000) // the refusal arrives meanwhile
+        wait(200) // time for an alert to open, were one asked for
         verify(popup("cupertinoAlert") === null)
     }
 }

@@ -134,4 +134,25 @@ TestCase {
         const title = texts.find(item => item.objectName === "tileTitle")
         compare(title.text, markup("negrito")) // as the service sent it
     }
+
+    // The comments screen: the item's title, the authors' names and their texts.
+    function test_commentsScreen() {
+        TestSupport.answer("discover", 200, JSON.stringify({
+            categories: [], livestreams: [], slider_media: [], latest_videos: [], trending_videos: [],
+            latest_audios: [], trending_audios: []
+        }))
+        TestSupport.answer("loadcomments", 200, JSON.stringify({ has_more: false, comments: [
+            { id: 1, media_id: 9, date: 1700000000, replies: 0, edited: 0, email: "x@y.z", name: markup("nome"),
+              content: Qt.btoa(markup("texto")) }
+        ] }))
+        window = createTemporaryObject(mainWindow, test)
+        window.y = 0
+        window.height = 560
+        tryVerify(() => stack() && stack().currentItem && stack().currentItem.objectName === "homePage", 5000)
+        Navigator.push("/comments", { item: { id: 9, title: markup("negrito"), coverPhoto: "" }, count: 1 })
+        tryVerify(() => stack().currentItem.objectName === "commentsScreen" && !stack().busy, 5000)
+        tryCompare(findChild(stack().currentItem, "threadList"), "count", 1, 5000)
+        waitForRendering(window.contentItem)
+        verifyShownAsText(markupTexts(stack().currentItem), ["commentsMediaTitle", "entryName", "entryText"])
+    }
 }

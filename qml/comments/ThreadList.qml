@@ -102,7 +102,7 @@ Item {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 1
-                color: "#e0e0e0"
+                color: AppThemeData.divider
             }
         }
     }

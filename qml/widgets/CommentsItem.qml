@@ -169,7 +169,7 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: "#e0e0e0"
+        color: AppThemeData.divider
         visible: row.ListView.view !== null && row.index < row.ListView.view.count - 1
     }
 

@@ -25,6 +25,17 @@ Dialog {
         radius: 20
         color: AppThemeData.pageBackground
     }
+    // Without backgrounds of their own, which would square the corners.
+    header: Label {
+        objectName: "reportTitle"
+        text: dialog.title
+        textFormat: Text.PlainText
+        padding: 24
+        bottomPadding: 8
+        font.pixelSize: 20
+        font.bold: true
+        color: AppThemeData.dialogTitle
+    }
 
     contentItem: Column {
         spacing: 4
@@ -67,6 +78,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: null
         Button {
             objectName: "reportCancel"
             text: "Cancelar"

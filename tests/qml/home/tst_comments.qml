@@ -211,6 +211,31 @@ TestCase {
         compare(stack().depth, 1)
     }
 
+    // The row at the top loads older comments above those shown, with a spinner in its place
+    // meanwhile, and goes when the service has no more.
+    function test_loadingOlderComments() {
+        TestSupport.answer("loadcomments", 200, page([comment(12, rui), comment(11, rui), comment(10, rui)], true))
+        Navigator.push("/comments", { item: { id: 9, title: "Estrada" }, count: 5 }).then(value => test.result = value)
+        tryVerify(() => screen().objectName === "commentsScreen" && !stack().busy, 5000)
+        const list = findChild(screen(), "threadList")
+        tryCompare(list, "count", 3, 5000)
+        list.positionViewAtBeginning()
+        const more = findChild(list, "threadLoadMore")
+        tryVerify(() => more.visible)
+        compare(more.text, "Carregue mais")
+        TestSupport.answer("loadcomments", 200, page([comment(9, rui), comment(8, rui)], false), 400)
+        mouseClick(more)
+        tryVerify(() => findChild(list, "threadLoadingMore").visible)
+        verify(!more.visible)
+        tryCompare(list, "count", 5, 5000)
+        compare(lastRequest("loadcomments"), { id: 10, media: 9 })
+        compare(list.itemAtIndex(0).entryId, 8)
+        tryVerify(() => list.headerItem.height === 0)
+        verify(!findChild(list, "threadLoadingMore").visible)
+        mouseClick(findChild(screen(), "backButton"))
+        tryVerify(() => test.result === 5)
+    }
+
     // A failed first page shows no alert but the retry area, on two lines; a tap there loads
     // again.
     function test_failedFirstPageOffersRetry() {

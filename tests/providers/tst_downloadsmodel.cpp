@@ -285,11 +285,13 @@ private slots:
         QVERIFY(fixture.model->isMediaInDownloads(31));
         QCOMPARE(fixture.model->downloads().constFirst().id, 31);
 
-        // Pausing an ended request does nothing.
+        // Pausing an ended request does nothing. (Its row may be gone by then: a cancelled
+        // transfer is not stored, and a reload still under way leaves it out.)
+        const Downloads running = fixture.model->downloads().constFirst();
         request->cancel();
         QTRY_VERIFY(fixture.model->downloadRequests().isEmpty());
         QSignalSpy changed(fixture.model.get(), &DownloadsModel::changed);
-        fixture.model->pauseDownload(fixture.model->downloads().constFirst());
+        fixture.model->pauseDownload(running);
         QCOMPARE(changed.count(), 0);
     }
 

@@ -30,7 +30,7 @@ QtObject {
         "aboutapp": { screen: "MoreScreen", argument: "" }
     })
 
-    // Screens built so far, by name; the others open a labelled placeholder.
+    // The screens, by name.
     readonly property var screens: ({
         "HomePage": "../screens/HomePage.qml",
         "OnboardingPage": "../screens/OnboardingPage.qml",
@@ -67,14 +67,7 @@ QtObject {
     }
 
     function page(screen, kind, args) {
-        const url = screens[screen]
-        const properties = kind === "" ? {} : { routeArguments: args }
-        if (url)
-            return { url: Qt.resolvedUrl(url), properties: properties }
-        return {
-            url: Qt.resolvedUrl("../screens/PlaceholderScreen.qml"),
-            properties: { screenName: screen, routeArguments: kind === "" ? null : args }
-        }
+        return { url: Qt.resolvedUrl(screens[screen]), properties: kind === "" ? {} : { routeArguments: args } }
     }
 
     function settle(item, result) {

@@ -37,30 +37,10 @@ TestCase {
         tryCompare(stack().currentItem, "objectName", data.screen)
     }
 
-    // Every screen still to come says so in plain Portuguese, never by its internal name.
-    function test_placeholdersSayWhatIsComing() {
-        let checked = 0
-        for (const route in Navigator.routes) {
-            const target = Navigator.routes[route]
-            if (Navigator.screens[target.screen] !== undefined)
-                continue
-            const args = target.argument === "comments" ? { item: {}, count: 0 }
-                       : target.argument === "screen" ? { item: null, items: null } : undefined
-            Navigator.push(route, args)
-            tryCompare(stack(), "depth", 2)
-            const page = stack().currentItem
-            tryCompare(page, "objectName", "placeholder_" + target.screen)
-            for (const name of ["placeholderTitle", "comingSoonTitle", "placeholderText"]) {
-                const text = findChild(page, name).text
-                verify(text.length > 0, route + " " + name)
-                verify(text.indexOf(target.screen) < 0 && !/[a-z][A-Z]/.test(text), route + ": " + text)
-            }
-            verify(findChild(page, "placeholderText").text.startsWith("Em breve: "), route)
-            verify(Navigator.pop(undefined))
-            tryCompare(stack(), "depth", 1)
-            ++checked
-        }
-        verify(checked > 0)
+    // Every route opens a screen of its own.
+    function test_everyRouteHasItsScreen() {
+        for (const route in Navigator.routes)
+            verify(Navigator.screens[Navigator.routes[route].screen] !== undefined, route)
     }
 
     function test_resultIsHandedBack() {

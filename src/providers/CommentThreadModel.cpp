@@ -124,22 +124,30 @@ void CommentThreadModel::loadComments()
     fetchComments();
 }
 
+// The page of entries older than `cursor` (0: the newest page), decoded off the UI thread;
+// nothing once the model has gone (the request is the model's own and ends with it).
+QCoro::Task<std::optional<ThreadPage>> CommentThreadModel::fetchPage(qint64 cursor)
+{
+    QPointer<CommentThreadModel> self(this);
+    QCoro::Task<QByteArray> sending = m_service.send(m_wire.load, parentRequest({{u"id"_s, cursor}}), this);
+    const QByteArray body = co_await std::move(sending);
+    if (!self)
+        co_return std::nullopt;
+    QCoro::Task<ThreadPage> decoding = decodeInBackground(body);
+    co_return co_await std::move(decoding);
+}
+
 QCoro::Task<> CommentThreadModel::fetchComments()
 {
     QPointer<CommentThreadModel> self(this);
-    const QString endpoint = m_wire.load;
     try {
-        QCoro::Task<QByteArray> sending = m_service.send(endpoint, parentRequest({{u"id"_s, 0}}), this);
-        const QByteArray body = co_await std::move(sending);
-        if (!self)
+        QCoro::Task<std::optional<ThreadPage>> fetching = fetchPage(0);
+        const std::optional<ThreadPage> page = co_await std::move(fetching);
+        if (!self || !page)
             co_return;
-        QCoro::Task<ThreadPage> decoding = decodeInBackground(body);
-        const ThreadPage page = co_await std::move(decoding);
-        if (!self)
-            co_return;
-        setComments(page);
+        setComments(*page);
     } catch (const std::exception &error) {
-        qCWarning(lcComments) << endpoint << "first page failed:" << error.what();
+        qCWarning(lcComments) << m_wire.load << "first page failed:" << error.what();
         if (self)
             setCommentsFetchError();
     }
@@ -173,19 +181,14 @@ void CommentThreadModel::loadMoreComments()
 QCoro::Task<> CommentThreadModel::fetchMoreComments(qint64 oldestId)
 {
     QPointer<CommentThreadModel> self(this);
-    const QString endpoint = m_wire.load;
     try {
-        QCoro::Task<QByteArray> sending = m_service.send(endpoint, parentRequest({{u"id"_s, oldestId}}), this);
-        const QByteArray body = co_await std::move(sending);
-        if (!self)
+        QCoro::Task<std::optional<ThreadPage>> fetching = fetchPage(oldestId);
+        const std::optional<ThreadPage> page = co_await std::move(fetching);
+        if (!self || !page)
             co_return;
-        QCoro::Task<ThreadPage> decoding = decodeInBackground(body);
-        const ThreadPage page = co_await std::move(decoding);
-        if (!self)
-            co_return;
-        setMoreArticles(page);
+        setMoreArticles(*page);
     } catch (const std::exception &error) {
-        qCWarning(lcComments) << endpoint << "older page failed:" << error.what();
+        qCWarning(lcComments) << m_wire.load << "older page failed:" << error.what();
         if (self)
             loadMoreCommentsError();
     }

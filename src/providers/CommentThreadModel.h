@@ -109,6 +109,7 @@ protected:
     void setParentId(qint64 id);
 
 private:
+    QCoro::Task<std::optional<ThreadPage>> fetchPage(qint64 cursor);
     QCoro::Task<> fetchComments();
     QCoro::Task<> fetchMoreComments(qint64 oldestId);
     QCoro::Task<> constructComment(QString text);

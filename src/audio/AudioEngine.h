@@ -25,7 +25,16 @@ public:
     virtual void resume() = 0;
     // Also before the duration is known: the engine seeks as soon as the source allows it.
     virtual void seek(qint64 seconds) = 0;
+    // The same, to the millisecond.
+    virtual void seekMs(qint64 milliseconds) = 0;
     virtual void stop() = 0;
+
+    // Practice tools. Both apply to whatever plays from now on, this source and the next,
+    // without restarting it: the pitch moves by `semitones` (0: as recorded), and `rate`
+    // plays faster or slower with the pitch kept (1: as recorded). Positions, durations and
+    // seeks stay in the recording's own time at any rate.
+    virtual void setPitchShift(int semitones) = 0;
+    virtual void setTempo(double rate) = 0;
 
 signals:
     void durationChanged(qint64 milliseconds);

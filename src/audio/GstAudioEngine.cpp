@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <gst/gst.h>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -142,6 +143,12 @@ GstAudioEngine::GstAudioEngine(const QString &sinkDescription, QObject *parent)
     connect(&m_positionTimer, &QTimer::timeout, this, &GstAudioEngine::reportPosition);
 }
 
+GstAudioEngine::GstAudioEngine(GstElement *output, QObject *parent)
+    : GstAudioEngine(QString(), parent)
+{
+    m_givenOutput = GST_ELEMENT(gst_object_ref_sink(output));
+}
+
 bool GstAudioEngine::ensurePipeline()
 {
     if (m_pipeline)
@@ -158,17 +165,23 @@ bool GstAudioEngine::ensurePipeline()
     gst_object_ref_sink(m_pipeline);
     g_object_set(m_pipeline, "flags", playFlagAudio | playFlagSoftVolume, nullptr);
 
-    // <filter slot> ! output. playbin converts and resamples before its audio sink already,
-    // so the slot receives audio in whatever format the element there asks for.
-    m_audioPath = gst_bin_new("audio-path");
-    m_filter = gst_element_factory_make("identity", "filter-slot");
-    m_output = makeSink(m_sinkDescription.isEmpty() ? chosenSink : m_sinkDescription);
-    gst_bin_add_many(GST_BIN(m_audioPath), m_filter, m_output, nullptr);
-    gst_element_link(m_filter, m_output);
-    GstPad *input = gst_element_get_static_pad(m_filter, "sink");
-    gst_element_add_pad(m_audioPath, gst_ghost_pad_new("sink", input));
+    // pitch ! audioconvert ! output. playbin converts and resamples before its audio sink
+    // already, so pitch receives the floats it asks for; the converter turns them back into
+    // what the output takes.
+    GstElement *audioPath = gst_bin_new("audio-path");
+    m_pitch = gst_element_factory_make("pitch", nullptr);
+    if (!m_pitch)
+        qCWarning(lcAudioEngine) << "SoundTouch's pitch element is missing (gstreamer1.0-plugins-bad): no key or tempo change";
+    GstElement *first = m_pitch ? m_pitch : gst_element_factory_make("identity", nullptr);
+    GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement *output = m_givenOutput ? GST_ELEMENT(gst_object_ref(m_givenOutput))
+                                       : makeSink(m_sinkDescription.isEmpty() ? chosenSink : m_sinkDescription);
+    gst_bin_add_many(GST_BIN(audioPath), first, convert, output, nullptr);
+    gst_element_link_many(first, convert, output, nullptr);
+    GstPad *input = gst_element_get_static_pad(first, "sink");
+    gst_element_add_pad(audioPath, gst_ghost_pad_new("sink", input));
     gst_object_unref(input);
-    g_object_set(m_pipeline, "audio-sink", m_audioPath, nullptr);
+    g_object_set(m_pipeline, "audio-sink", audioPath, nullptr);
 
     GstBus *bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, onBusSync, this, nullptr);
@@ -221,8 +234,8 @@ GstAudioEngine::~GstAudioEngine()
 {
     ++m_generation; // what is still to be done is skipped
     m_pipelineThread.reset();
-    if (m_pendingFilter)
-        gst_object_unref(m_pendingFilter);
+    if (m_givenOutput)
+        gst_object_unref(m_givenOutput);
     if (!m_pipeline)
         return;
     // NULL stops every streaming thread, so nothing posts once the handler is gone; queued
@@ -256,7 +269,6 @@ void GstAudioEngine::play(const QUrl &source)
         if (generation != m_generation.load())
             return; // replaced meanwhile: the next source is on its way
         m_busGeneration = generation;
-        applyPendingFilter();
         g_object_set(m_pipeline, "uri", uri.constData(), nullptr);
         // A source that cannot even be opened fails here, and its error message arrives queued.
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
@@ -284,24 +296,58 @@ void GstAudioEngine::resume()
 
 void GstAudioEngine::seek(qint64 seconds)
 {
+    seekMs(std::max<qint64>(seconds, 0) * 1000);
+}
+
+void GstAudioEngine::seekMs(qint64 milliseconds)
+{
     if (!m_pipeline || m_target == GST_STATE_NULL)
         return;
-    seconds = std::max<qint64>(seconds, 0);
+    milliseconds = std::max<qint64>(milliseconds, 0);
     if (!m_prerolled) {
-        m_pendingSeekSeconds = seconds; // done once the source is ready (ASYNC_DONE)
+        m_pendingSeekMs = milliseconds; // done once the source is ready (ASYNC_DONE)
         return;
     }
-    onPipelineThread([pipeline = m_pipeline, seconds] {
-        const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-        if (!gst_element_seek_simple(pipeline, GST_FORMAT_TIME, flags, seconds * GST_SECOND))
-            qCWarning(lcAudioEngine) << "seek to" << seconds << "s refused";
-    });
-    m_seeking = true;
+    seekAtTempo(milliseconds);
     if (m_state == State::Completed && m_target == GST_STATE_PLAYING) {
         // Seeking back from the end plays on from there.
         setState(State::Playing);
         m_positionTimer.start();
     }
+}
+
+void GstAudioEngine::seekAtTempo(qint64 milliseconds)
+{
+    m_tempoApplied = true;
+    m_seeking = true;
+    onPipelineThread([pipeline = m_pipeline, milliseconds, rate = m_tempo] {
+        gint64 target = milliseconds * GST_MSECOND;
+        if (milliseconds < 0 && !gst_element_query_position(pipeline, GST_FORMAT_TIME, &target))
+            target = 0;
+        const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+        if (!gst_element_seek(pipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, target, GST_SEEK_TYPE_NONE,
+                              GST_CLOCK_TIME_NONE))
+            qCWarning(lcAudioEngine) << "seek to" << target / GST_MSECOND << "ms at" << rate << "refused";
+    });
+}
+
+void GstAudioEngine::setPitchShift(int semitones)
+{
+    if (!ensurePipeline() || !m_pitch)
+        return;
+    // The property is the pitch element's own to lock; it takes effect with the next samples.
+    g_object_set(m_pitch, "pitch", float(std::exp2(semitones / 12.0)), nullptr);
+}
+
+void GstAudioEngine::setTempo(double rate)
+{
+    if (!ensurePipeline() || !m_pitch || rate <= 0 || rate == m_tempo)
+        return;
+    m_tempo = rate;
+    m_tempoApplied = false;
+    // A loaded source changes speed where it is; one still loading starts at this tempo.
+    if (m_prerolled && m_target != GST_STATE_NULL && m_state != State::Completed)
+        seekAtTempo(-1);
 }
 
 void GstAudioEngine::stop()
@@ -332,62 +378,11 @@ void GstAudioEngine::forgetSource()
     m_sourceHeard = false;
     m_positionTimer.stop();
     m_durationMs = -1;
-    m_pendingSeekSeconds = -1;
+    m_pendingSeekMs = -1;
+    m_tempoApplied = m_tempo == 1.0;
     m_prerolled = false;
     m_seeking = false;
     m_buffering = false;
-}
-
-void GstAudioEngine::setAudioFilter(GstElement *filter)
-{
-    GstElement *held = filter ? GST_ELEMENT(gst_object_ref_sink(filter)) : nullptr;
-    pipelineThread().run([this, held] {
-        if (m_pendingFilter)
-            gst_object_unref(m_pendingFilter);
-        m_pendingFilter = held;
-        m_filterPending = true;
-    });
-}
-
-void GstAudioEngine::applyPendingFilter()
-{
-    if (!m_filterPending || !m_pipeline)
-        return;
-    m_filterPending = false;
-    GstElement *next = nullptr;
-    if (m_pendingFilter) {
-        // The filter, then a converter back to what the output takes (pitch works in floats).
-        next = gst_bin_new("filter-slot");
-        GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
-        gst_bin_add_many(GST_BIN(next), m_pendingFilter, convert, nullptr);
-        gst_object_unref(m_pendingFilter); // the bin holds it now
-        if (!gst_element_link(m_pendingFilter, convert))
-            qCWarning(lcAudioEngine) << "audio filter" << GST_OBJECT_NAME(m_pendingFilter) << "has no audio output";
-        GstPad *in = gst_element_get_static_pad(m_pendingFilter, "sink");
-        GstPad *out = gst_element_get_static_pad(convert, "src");
-        gst_element_add_pad(next, gst_ghost_pad_new("sink", in));
-        gst_element_add_pad(next, gst_ghost_pad_new("src", out));
-        gst_object_unref(in);
-        gst_object_unref(out);
-        m_pendingFilter = nullptr;
-    } else {
-        next = gst_element_factory_make("identity", "filter-slot");
-    }
-
-    // Called in READY: no data flows, so the slot can be swapped without blocking pads.
-    gst_element_unlink(m_filter, m_output);
-    gst_element_set_state(m_filter, GST_STATE_NULL);
-    gst_bin_remove(GST_BIN(m_audioPath), m_filter);
-    gst_bin_add(GST_BIN(m_audioPath), next);
-    GstPad *input = gst_element_get_static_pad(m_audioPath, "sink");
-    GstPad *slotInput = gst_element_get_static_pad(next, "sink");
-    gst_ghost_pad_set_target(GST_GHOST_PAD(input), slotInput);
-    gst_object_unref(slotInput);
-    gst_object_unref(input);
-    if (!gst_element_link(next, m_output))
-        qCWarning(lcAudioEngine) << "audio filter does not fit the audio path";
-    gst_element_sync_state_with_parent(next);
-    m_filter = next;
 }
 
 void GstAudioEngine::handleMessage(GstMessage *message)
@@ -434,10 +429,12 @@ void GstAudioEngine::handleMessage(GstMessage *message)
     case GST_MESSAGE_ASYNC_DONE:
         m_prerolled = true;
         reportDuration();
-        if (m_pendingSeekSeconds >= 0) {
-            const qint64 seconds = m_pendingSeekSeconds;
-            m_pendingSeekSeconds = -1;
-            seek(seconds);
+        if (m_pendingSeekMs >= 0) {
+            const qint64 milliseconds = m_pendingSeekMs;
+            m_pendingSeekMs = -1;
+            seekMs(milliseconds);
+        } else if (!m_tempoApplied) {
+            seekAtTempo(-1); // a new source, or a change of tempo while it loaded
         } else if (m_seeking) {
             m_seeking = false;
             reportPosition(); // where the seek landed, also while paused
@@ -491,7 +488,7 @@ void GstAudioEngine::reportPosition()
     // Some sources only know their length once data flows.
     if (m_durationMs < 0)
         reportDuration();
-    if (m_pendingSeekSeconds >= 0)
+    if (m_pendingSeekMs >= 0)
         return; // the position is about to jump
     gint64 nanoseconds = 0;
     if (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &nanoseconds) && nanoseconds >= 0)

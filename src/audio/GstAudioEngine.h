@@ -27,10 +27,12 @@ typedef struct _GstMessage GstMessage;
 //     as with a device.
 // A constructor argument overrides all of this for one engine.
 //
-// Audio path. playbin's audio sink is our own bin, "<filter slot> ! <output>"; playbin
-// converts and resamples before it. The slot holds a pass-through identity until
-// setAudioFilter() places an element there (SoundTouch's "pitch" for key and tempo changes),
-// followed by an audioconvert back to the output's formats. Video and subtitles are off.
+// Audio path. playbin's audio sink is our own bin, "pitch ! audioconvert ! <output>";
+// playbin converts and resamples before it. SoundTouch's pitch element moves the key
+// (setPitchShift) and, since it takes the playback rate of every segment on itself, keeps
+// the pitch when a seek asks for another rate (setTempo). Video and subtitles are off.
+// Without the element (gstreamer1.0-plugins-bad missing) a pass-through stands there and
+// both practice tools do nothing.
 //
 // Threads. The pipeline's state changes (and seeks) can block for milliseconds while
 // streaming threads start and stop, so they run on a thread of the engine's own, one at a
@@ -49,18 +51,19 @@ public:
     explicit GstAudioEngine(QObject *parent = nullptr);
     // sinkDescription: a gst-launch description of the output; empty means the default choice.
     explicit GstAudioEngine(const QString &sinkDescription, QObject *parent = nullptr);
+    // Plays into `output`, an element with one audio sink pad (an appsink that a measurement
+    // reads, say); the engine takes a reference.
+    explicit GstAudioEngine(GstElement *output, QObject *parent = nullptr);
     ~GstAudioEngine() override;
 
     void play(const QUrl &source) override;
     void pause() override;
     void resume() override;
     void seek(qint64 seconds) override;
+    void seekMs(qint64 milliseconds) override;
     void stop() override;
-
-    // Places `filter` (one element with an audio sink and source pad; the engine takes
-    // ownership) in the filter slot, or the pass-through again for nullptr. Takes effect at
-    // the next play(). Used by the key and tempo change; not reachable from the screens.
-    void setAudioFilter(GstElement *filter);
+    void setPitchShift(int semitones) override;
+    void setTempo(double rate) override;
 
     // Initialises GStreamer and chooses the default output, once per process; any later call
     // returns at once. Safe on any thread: start-up may run it on a worker so that the first
@@ -75,7 +78,8 @@ private:
     void handleMessage(GstMessage *message);
     void reportDuration();
     void reportPosition();
-    void applyPendingFilter(); // on the pipeline thread
+    // A flushing seek at the tempo asked for; to the position playing now for -1.
+    void seekAtTempo(qint64 milliseconds);
     void setState(State state);
     void fail(const QString &message);
     void release();
@@ -94,12 +98,10 @@ private:
     // The thread the pipeline's state changes run on; made with the pipeline (or the filter).
     SerialWorker &pipelineThread();
     std::unique_ptr<SerialWorker> m_pipelineThread;
-    // Touched on the pipeline thread only, once the pipeline exists:
-    GstElement *m_audioPath = nullptr;
-    GstElement *m_filter = nullptr;
-    GstElement *m_output = nullptr;
-    GstElement *m_pendingFilter = nullptr;
-    bool m_filterPending = false;
+    GstElement *m_givenOutput = nullptr;
+    GstElement *m_pitch = nullptr; // in the audio path; null without SoundTouch
+    double m_tempo = 1.0;
+    bool m_tempoApplied = true; // the source loaded now plays at m_tempo
 
     // The source whose messages this object takes: bumped whenever the loaded source is
     // dropped. The pipeline thread sets m_busGeneration to it once the pipeline holds that
@@ -112,7 +114,7 @@ private:
     int m_target = 0; // the GstState we want: NULL (nothing loaded), PAUSED or PLAYING
     State m_state = State::Stopped;
     qint64 m_durationMs = -1; // as last reported for the loaded source
-    qint64 m_pendingSeekSeconds = -1; // asked for before the source was ready to seek
+    qint64 m_pendingSeekMs = -1; // asked for before the source was ready to seek
     bool m_prerolled = false;
     bool m_seeking = false; // a flushing seek has not completed yet
     bool m_buffering = false;

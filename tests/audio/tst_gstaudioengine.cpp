@@ -4,6 +4,7 @@
 // real time there.
 
 #include "audio/GstAudioEngine.h"
+#include "support/ToneProbe.h"
 #include "support/WavServer.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <gst/gst.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,7 +85,10 @@ private slots:
     void unloadableSourceReportsAnErrorAndEngineStaysUsable_data();
     void unloadableSourceReportsAnErrorAndEngineStaysUsable();
     void playsOverHttp();
-    void filterSlotCarriesThePitchElement();
+    void seekMsLandsOnTheMillisecond();
+    void keyShiftMovesThePitchAsItPlays();
+    void tempoKeepsThePitchAndTheSongsTime();
+    void tempoChangeGoesOnFromWhereItPlays();
 
 private:
     QUrl file(const QString &name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
@@ -94,7 +99,7 @@ private:
 void TestGstAudioEngine::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (const auto &[name, seconds] : {std::pair{u"two.wav"_s, 2.0}, std::pair{u"five.wav"_s, 5.0}}) {
+    for (const auto &[name, seconds] : {std::pair{u"two.wav"_s, 2.0}, std::pair{u"five.wav"_s, 5.0}, std::pair{u"twelve.wav"_s, 12.0}}) {
         QFile out(m_dir.filePath(name));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(toneWav(seconds));
@@ -277,24 +282,92 @@ void TestGstAudioEngine::playsOverHttp()
     QVERIFY(server.requests() >= 1);
 }
 
-void TestGstAudioEngine::filterSlotCarriesThePitchElement()
+void TestGstAudioEngine::seekMsLandsOnTheMillisecond()
 {
-    GstElement *pitch = gst_element_factory_make("pitch", nullptr);
-    QVERIFY2(pitch, "SoundTouch's pitch element (gstreamer1.0-plugins-bad) is missing");
-    // Double speed shows that the sound really goes through the slot.
-    g_object_set(pitch, "tempo", 2.0f, nullptr);
-
     GstAudioEngine engine;
     Record record(engine);
-    engine.setAudioFilter(pitch);
+    engine.play(file(u"five.wav"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(record.lastPosition() >= 200, 5000);
+    engine.pause();
+    QTRY_VERIFY_WITH_TIMEOUT(record.reached(State::Paused), 5000);
+    engine.seekMs(2345);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(record.lastPosition() - 2345) <= 25, record.describe(), 5000);
+}
+
+namespace {
+constexpr double a4 = 440.0;
+double shifted(int semitones)
+{
+    return a4 * std::exp2(semitones / 12.0);
+}
+} // namespace
+
+// The shift changes the pitch of what plays within a moment, without a restart: the
+// position goes on from where it was.
+void TestGstAudioEngine::keyShiftMovesThePitchAsItPlays()
+{
+    ToneProbe probe;
+    GstAudioEngine engine(probe.element());
+    Record record(engine);
+    engine.play(file(u"five.wav"_s));
+    QTRY_VERIFY2_WITH_TIMEOUT(record.lastPosition() >= 400, record.describe(), 5000);
+
+    qint64 positionBefore = record.lastPosition();
+    for (const int semitones : {0, 2, -3}) {
+        engine.setPitchShift(semitones);
+        const qint64 changed = ToneProbe::nowNs();
+        QTest::qWait(600); // a stretch of sound to measure
+        const auto heard = probe.frequencyBetween(changed + 200'000'000, ToneProbe::nowNs());
+        QVERIFY2(heard, "no tone heard");
+        QVERIFY2(qAbs(*heard - shifted(semitones)) <= 0.01 * shifted(semitones),
+                 qPrintable(u"%1 semitones: %2 Hz"_s.arg(semitones).arg(*heard)));
+        QVERIFY2(record.lastPosition() >= positionBefore + 400, record.describe());
+        positionBefore = record.lastPosition();
+    }
+    const QList<qint64> positions = record.positionValues();
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+    QCOMPARE(record.durations.size(), 1);
+    QVERIFY(record.errors.isEmpty());
+}
+
+// At 80 % the twelve seconds take fifteen; positions count the recording's time, and the
+// tone keeps its pitch.
+void TestGstAudioEngine::tempoKeepsThePitchAndTheSongsTime()
+{
+    ToneProbe probe;
+    GstAudioEngine engine(probe.element());
+    Record record(engine);
+    engine.setTempo(0.8);
     QElapsedTimer clock;
     clock.start();
-    engine.play(file(u"two.wav"_s));
-    QTRY_VERIFY2_WITH_TIMEOUT(record.reached(State::Completed), record.describe(), 8000);
-    // Under the 1.9 s that the two seconds take at normal speed.
-    QVERIFY2(clock.elapsed() < 1900, QByteArray::number(clock.elapsed()));
-    QVERIFY(record.errors.isEmpty());
-    QVERIFY(!record.durations.isEmpty());
+    engine.play(file(u"twelve.wav"_s));
+    QTRY_VERIFY2_WITH_TIMEOUT(record.lastPosition() >= 10'000, record.describe(), 20'000);
+    const qint64 wall = clock.elapsed();
+    QVERIFY2(wall >= 12'200 && wall <= 13'200, QByteArray::number(wall));
+    QVERIFY2(qAbs(record.lastDuration() - 12'000) <= 30, record.describe());
+    const auto heard = probe.frequencyBetween(ToneProbe::nowNs() - 3'000'000'000, ToneProbe::nowNs());
+    QVERIFY(heard);
+    QVERIFY2(qAbs(*heard - a4) <= 0.01 * a4, QByteArray::number(*heard));
+}
+
+void TestGstAudioEngine::tempoChangeGoesOnFromWhereItPlays()
+{
+    GstAudioEngine engine;
+    Record record(engine);
+    engine.play(file(u"five.wav"_s));
+    QTRY_VERIFY2_WITH_TIMEOUT(record.lastPosition() >= 1000, record.describe(), 5000);
+    engine.setTempo(0.5);
+    const qint64 changedAt = record.lastPosition();
+    QTRY_VERIFY2_WITH_TIMEOUT(record.lastPosition() >= changedAt + 200, record.describe(), 5000);
+    // From here on, half a second of the recording a second.
+    const qint64 from = record.lastPosition();
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY2_WITH_TIMEOUT(record.lastPosition() >= from + 750, record.describe(), 5000);
+    QVERIFY2(clock.elapsed() >= 1300, QByteArray::number(clock.elapsed()));
+    const QList<qint64> positions = record.positionValues();
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+    QVERIFY(!record.reached(State::Completed));
 }
 
 QTEST_GUILESS_MAIN(TestGstAudioEngine)

@@ -17,7 +17,10 @@ public:
     void pause() override { calls.append(QStringLiteral("pause")); }
     void resume() override { calls.append(QStringLiteral("resume")); }
     void seek(qint64 seconds) override { calls.append(QStringLiteral("seek ") + QString::number(seconds)); }
+    void seekMs(qint64 milliseconds) override { calls.append(QStringLiteral("seekms ") + QString::number(milliseconds)); }
     void stop() override { calls.append(QStringLiteral("stop")); }
+    void setPitchShift(int semitones) override { calls.append(QStringLiteral("shift ") + QString::number(semitones)); }
+    void setTempo(double rate) override { calls.append(QStringLiteral("tempo ") + QString::number(rate)); }
 
     QString lastPlayed() const
     {

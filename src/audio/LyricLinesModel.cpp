@@ -51,8 +51,32 @@ void LyricLinesModel::setLines(const QList<LyricLine> &lines)
 
 void LyricLinesModel::show(const QList<LyricLine> &lines)
 {
+    m_written = lines;
+    QList<QString> chords;
+    chords.reserve(lines.size());
+    for (const LyricLine &line : lines)
+        chords.append(line.chord);
+    m_writtenKey = ChordTransposer::keyOf(chords);
+    transpose();
+}
+
+void LyricLinesModel::setTransposition(int semitones)
+{
+    if (semitones == m_transposition)
+        return;
+    m_transposition = semitones;
+    transpose();
+}
+
+void LyricLinesModel::transpose()
+{
     beginResetModel();
-    m_lines = lines;
+    m_lines = m_written;
+    if (m_transposition != 0 && m_writtenKey) {
+        const bool flats = ChordTransposer::usesFlats(ChordTransposer::shifted(*m_writtenKey, m_transposition));
+        for (LyricLine &line : m_lines)
+            line.chord = ChordTransposer::transposeLine(line.chord, m_transposition, flats);
+    }
     endResetModel();
     emit linesChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/ChordTransposer.h"
 #include "audio/LyricLine.h"
 
 #include <QAbstractListModel>
@@ -8,7 +9,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The lines of the lyric view. They change only when an item starts playing or changes key,
-// so each change replaces them all with a model reset. Large texts are parsed on a worker
+// so each change replaces them all with a model reset. The chords can be shown moved by a
+// number of semitones, spelt by the key they land in. Large texts are parsed on a worker
 // thread: until their lines are ready the view shows none, and lines that are ready only
 // after newer ones were set are dropped.
 class LyricLinesModel : public QAbstractListModel
@@ -46,6 +48,12 @@ public:
     Q_INVOKABLE void setTexts(const QString &chords, const QString &lyrics);
     Q_INVOKABLE void clear() { setLines({}); }
 
+    // Shows every chord moved by `semitones` (0: as written).
+    void setTransposition(int semitones);
+    int transposition() const { return m_transposition; }
+    // The key the chords are written in, found from their roots; nothing without chords.
+    std::optional<ChordTransposer::Key> writtenKey() const { return m_writtenKey; }
+
     // The row of the line current at a position in milliseconds, -1 without lines.
     Q_INVOKABLE int currentIndex(qint64 positionMs) const;
     // The line at a row, or an empty line outside the rows.
@@ -56,8 +64,12 @@ signals:
 
 private:
     void show(const QList<LyricLine> &lines);
+    void transpose(); // m_lines from m_written
     QCoro::Task<> buildInBackground(QString chords, QString lyrics);
 
-    QList<LyricLine> m_lines;
+    QList<LyricLine> m_written; // as parsed
+    QList<LyricLine> m_lines;   // as shown
+    std::optional<ChordTransposer::Key> m_writtenKey;
+    int m_transposition = 0;
     quint64 m_generation = 0; // counts the changes of lines, to know a stale background build
 };

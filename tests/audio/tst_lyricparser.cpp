@@ -259,6 +259,37 @@ private slots:
         QCOMPARE(changed.size(), 2);
     }
 
+    // The chords shown follow the transposition, spelt by the key they land in; the lyrics
+    // and times stay, and the next item's chords are shown moved as well.
+    void modelShowsChordsTransposed()
+    {
+        LyricLinesModel model;
+        model.setTexts(u"[00:01.00]F\n[00:02.00]C/E  Dm7\n[00:03.00]//"_s, u"[00:01.00]la\n[00:02.00]lá"_s);
+        QCOMPARE(ChordTransposer::name(*model.writtenKey()), u"F"_s);
+        const auto chords = [&model] {
+            QStringList out;
+            for (int row = 0; row < model.count(); ++row)
+                out.append(model.data(model.index(row), LyricLinesModel::ChordRole).toString());
+            return out;
+        };
+
+        QSignalSpy changed(&model, &LyricLinesModel::linesChanged);
+        model.setTransposition(5); // into Bb: flats
+        QCOMPARE(chords(), (QStringList{u"Bb"_s, u"F/A  Gm7"_s, u""_s}));
+        QCOMPARE(model.line(1).lyric, u"lá"_s);
+        QCOMPARE(model.line(1).start, 2000);
+        model.setTransposition(-4); // into C#: sharps
+        QCOMPARE(chords(), (QStringList{u"C#"_s, u"G#/C  A#m7"_s, u""_s}));
+        QCOMPARE(changed.size(), 2);
+        model.setTransposition(-4);
+        QCOMPARE(changed.size(), 2); // no change, no reset
+
+        model.setTexts(u"[00:01.00]G"_s, QString());
+        QCOMPARE(chords(), QStringList{u"D#"_s});
+        model.setTransposition(0);
+        QCOMPARE(chords(), QStringList{u"G"_s});
+    }
+
     void modelRows()
     {
         LyricLinesModel model;

@@ -264,7 +264,7 @@ private slots:
     void modelShowsChordsTransposed()
     {
         LyricLinesModel model;
-        model.setTexts(u"[00:01.00]F\n[00:02.00]C/E  Dm7\n[00:03.00]//"_s, u"[00:01.00]la\n[00:02.00]lá"_s);
+        model.setTexts(u"[00:01.00]F\n[00:02.00]C/E  Dm7\n[00:03.00]//"_s, u"[00:01.00]la\n[00:02.00]lá\n[00:03.00]//"_s);
         QCOMPARE(ChordTransposer::name(*model.writtenKey()), u"F"_s);
         const auto chords = [&model] {
             QStringList out;

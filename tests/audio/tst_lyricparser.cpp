@@ -278,14 +278,14 @@ private slots:
         QCOMPARE(chords(), (QStringList{u"Bb"_s, u"F/A  Gm7"_s, u""_s}));
         QCOMPARE(model.line(1).lyric, u"lá"_s);
         QCOMPARE(model.line(1).start, 2000);
-        model.setTransposition(-4); // into C#: sharps
-        QCOMPARE(chords(), (QStringList{u"C#"_s, u"G#/C  A#m7"_s, u""_s}));
+        model.setTransposition(-1); // into E: sharps
+        QCOMPARE(chords(), (QStringList{u"E"_s, u"B/D#  C#m7"_s, u""_s}));
         QCOMPARE(changed.size(), 2);
-        model.setTransposition(-4);
+        model.setTransposition(-1);
         QCOMPARE(changed.size(), 2); // no change, no reset
 
         model.setTexts(u"[00:01.00]G"_s, QString());
-        QCOMPARE(chords(), QStringList{u"D#"_s});
+        QCOMPARE(chords(), QStringList{u"F#"_s});
         model.setTransposition(0);
         QCOMPARE(chords(), QStringList{u"G"_s});
     }

@@ -24,6 +24,13 @@ Item {
     property real lineGap: 7
     property real chordLyricGap: 7
 
+    // The A-B loop, in the view's time; -1 when not marked. Its lines carry a mark.
+    property real loopStart: -1
+    property real loopEnd: -1
+
+    // A double click on a line, or Enter on a focused one: play on from its start.
+    signal lineActivated(real start)
+
     property int snapDelay: 400
     property int returnDelay: 3000
     property int scrollDuration: 300
@@ -148,12 +155,31 @@ Item {
             required property bool empty
 
             readonly property bool current: index === view.currentIndex
+            readonly property bool inLoop: view.loopStart >= 0 && start >= view.loopStart
+                                           && (view.loopEnd < 0 ? start === view.loopStart : start < view.loopEnd)
+            function clicked() { view.lineActivated(start) }
             readonly property bool showsLyric: lyric.length > 0
             readonly property real chordHeight: empty ? 0 : chordText.height
 
             width: ListView.view.width
             height: empty ? 0 : chordText.height + (showsLyric ? view.chordLyricGap + lyricText.height : 0) + view.lineGap
             visible: !empty
+            activeFocusOnTab: !empty
+
+            MouseArea {
+                anchors.fill: parent
+                onDoubleClicked: line.clicked()
+            }
+            Rectangle {
+                objectName: "lyricLoopMark"
+                visible: line.inLoop
+                x: 4
+                width: 4
+                height: parent.height - view.lineGap
+                radius: 2
+                color: "#4caf50"
+            }
+            FocusRing {}
 
             Text {
                 id: chordText

@@ -100,7 +100,7 @@ Rectangle {
         Item {
             id: mainArea
             width: parent.width
-            height: body.height - 15 - 40 - controls.height - chips.height - bar.height
+            height: body.height - 15 - 40 - controls.height - practice.height - chips.height - bar.height
 
             SongListCarousel {
                 anchors.fill: parent
@@ -120,6 +120,9 @@ Rectangle {
                     anchors.fill: parent
                     lines: AudioPlayerModel.lyricsModel
                     positionMs: page.positionMs + AudioPlayerModel.lyricOffset * 1000
+                    loopStart: practice.tools.loopStart >= 0 ? practice.tools.loopStart + AudioPlayerModel.lyricOffset * 1000 : -1
+                    loopEnd: practice.tools.loopEnd >= 0 ? practice.tools.loopEnd + AudioPlayerModel.lyricOffset * 1000 : -1
+                    onLineActivated: start => practice.tools.playLine(start)
                     fontSize: AudioPlayerModel.lyricFontSize
                     lyricColor: AudioPlayerModel.lyricsColor
                     chordColor: AudioPlayerModel.chordsColor
@@ -135,11 +138,16 @@ Rectangle {
             onSettingsRequested: settings.open()
         }
 
+        PracticeBar {
+            id: practice
+            width: parent.width
+        }
+
         ListView {
             id: chips
             objectName: "pitchChips"
             width: parent.width
-            height: count > 0 ? 50 : 0
+            height: count > 0 ? 54 : 0
             visible: count > 0
             orientation: ListView.Horizontal
             spacing: 8
@@ -150,16 +158,29 @@ Rectangle {
                 required property var modelData
                 required property int index
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                width: chipLabel.implicitWidth + 24
-                height: chipLabel.implicitHeight + 8
-                radius: height / 2
+                width: Math.max(chipLabel.implicitWidth, chipKey.implicitWidth) + 24
+                height: 44
+                radius: 14
                 color: modelData.playing ? "#f44336" : "#212121"
-                Text {
-                    id: chipLabel
+                Column {
                     anchors.centerIn: parent
-                    text: parent.modelData.label
-                    color: "#ffffff"
-                    font.pixelSize: 15
+                    Text {
+                        id: chipLabel
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.label
+                        color: "#ffffff"
+                        font.pixelSize: 15
+                    }
+                    Text {
+                        id: chipKey
+                        objectName: "chipKeyName"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        visible: text.length > 0
+                        text: modelData.keyName
+                        textFormat: Text.PlainText
+                        color: "#e0e0e0"
+                        font.pixelSize: 12
+                    }
                 }
                 TapHandler { onTapped: AudioPlayerModel.selectChip(parent.index) }
             }

@@ -1,5 +1,7 @@
 #include "audio/ChordTransposer.h"
 
+#include "audio/LyricParser.h"
+
 #include <QRegularExpression>
 #include <array>
 
@@ -105,6 +107,14 @@ std::optional<ChordTransposer::Key> ChordTransposer::keyOf(const QList<QString> 
         if (counts.at(chord.tonic) == most)
             return chord;
     return chords.first();
+}
+
+std::optional<ChordTransposer::Key> ChordTransposer::keyOfSheet(const QString &taggedChords)
+{
+    QList<QString> lines;
+    for (const LyricParser::TimedText &line : LyricParser::parse(taggedChords))
+        lines.append(line.text);
+    return keyOf(lines);
 }
 
 ChordTransposer::Key ChordTransposer::shifted(Key key, int semitones)

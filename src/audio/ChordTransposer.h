@@ -31,6 +31,8 @@ public:
     // in the sheet (under half as frequent as the most frequent root), in which case the most
     // frequent root. Minor when that chord is. Nothing without chords.
     static std::optional<Key> keyOf(const QList<QString> &chordLines);
+    // The same for a time-tagged chords text, as the service sends it.
+    static std::optional<Key> keyOfSheet(const QString &taggedChords);
     static Key shifted(Key key, int semitones);
     // Flat keys are spelt with flats (Bb, not A#, in F major); the others with sharps.
     static bool usesFlats(Key key);

@@ -5,6 +5,7 @@
 #include "app/ImageDiskCache.h"
 #include "app/MyColors.h"
 #include "app/Preferences.h"
+#include "audio/ChordTransposer.h"
 #include "audio/PaletteExtractor.h"
 #include "audio/PitchVariant.h"
 #include "models/Downloads.h"
@@ -193,6 +194,7 @@ QCoro::Task<> AudioPlayerModel::playAudioNow(Media item)
         m_engine.pause();
     const bool remote = isRemote(item);
     const QString cover = item.coverPhoto;
+    m_practice.itemStarted(item.id);
     m_currentMedia = std::move(item);
     m_lyricsModel.setTexts(m_currentChords, m_currentLyrics);
     emit changed();
@@ -331,16 +333,51 @@ QCoro::Task<> AudioPlayerModel::setPlayablePitch(Media item)
 
 QCoro::Task<> AudioPlayerModel::buildChipWidgets(Media item)
 {
-    m_pitchChips.clear();
-    for (const PitchVariant &variant : PitchVariant::all())
-        if (!(item.*variant.stream).isEmpty())
-            m_pitchChips.append(
-                {QLatin1String(variant.label), item.*variant.stream, item.*variant.lyrics, item.*variant.chord});
+    const QList<Chip> before = std::exchange(m_pitchChips, {});
+    for (const PitchVariant &variant : PitchVariant::all()) {
+        if ((item.*variant.stream).isEmpty())
+            continue;
+        Chip chip{QLatin1String(variant.label), item.*variant.stream, item.*variant.lyrics, item.*variant.chord, {}};
+        // A chip that was there already keeps its key name: no flicker while it is found again.
+        for (const Chip &old : before)
+            if (old.url == chip.url && old.chords == chip.chords)
+                chip.keyName = old.keyName;
+        m_pitchChips.append(chip);
+    }
     if (m_pitchChips.size() == 1)
         m_pitchChips.clear(); // only the item's own key: no row
     emit changed();
     emit chipsChanged();
+    nameChipKeys(); // not waited for: the item starts meanwhile
     co_return;
+}
+
+// Each chip's key, from its chords; found on a worker, as the texts can be long.
+QCoro::Task<> AudioPlayerModel::nameChipKeys()
+{
+    QPointer<AudioPlayerModel> self(this);
+    const QList<Chip> chips = m_pitchChips;
+    QFuture<QStringList> naming = QtConcurrent::run([chips] {
+        QStringList names;
+        for (const Chip &chip : chips) {
+            const auto key = ChordTransposer::keyOfSheet(chip.chords);
+            names.append(key ? ChordTransposer::name(*key) : QString());
+        }
+        return names;
+    });
+    const QStringList names = co_await naming;
+    if (!self || chips.size() != m_pitchChips.size())
+        co_return;
+    bool renamed = false;
+    for (qsizetype i = 0; i < chips.size(); ++i) {
+        Chip &chip = m_pitchChips[i];
+        if (chip.url != chips[i].url || chip.chords != chips[i].chords || chip.keyName == names[i])
+            continue;
+        chip.keyName = names[i];
+        renamed = true;
+    }
+    if (renamed)
+        emit chipsChanged();
 }
 
 QCoro::Task<> AudioPlayerModel::tapChip(Chip chip)
@@ -429,6 +466,7 @@ void AudioPlayerModel::additemsecs()
 {
     if (m_lyricOffset < 40)
         m_lyricOffset += 2;
+    m_practice.setLyricOffsetMs(m_lyricOffset * 1000);
     emit changed();
 }
 
@@ -436,6 +474,7 @@ void AudioPlayerModel::reitemsecs()
 {
     if (m_lyricOffset >= -39)
         m_lyricOffset -= 2;
+    m_practice.setLyricOffsetMs(m_lyricOffset * 1000);
     emit changed();
 }
 
@@ -547,6 +586,9 @@ QVariantList AudioPlayerModel::pitchChipsValue() const
 {
     QVariantList out;
     for (const Chip &chip : m_pitchChips)
-        out.append(QVariantMap{{u"label"_s, chip.label}, {u"url"_s, chip.url}, {u"playing"_s, chip.url == m_streamLink}});
+        out.append(QVariantMap{{u"label"_s, chip.label},
+                               {u"keyName"_s, chip.keyName},
+                               {u"url"_s, chip.url},
+                               {u"playing"_s, chip.url == m_streamLink}});
     return out;
 }

@@ -4,6 +4,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/LyricLinesModel.h"
 #include "models/Media.h"
+#include "providers/PracticeTools.h"
 
 #include <QCoroTask>
 #include <QColor>
@@ -47,6 +48,7 @@ class AudioPlayerModel : public QObject
     Q_PROPERTY(int lyricsAlignment READ lyricsAlignment NOTIFY changed)
     Q_PROPERTY(int lyricOffset READ lyricOffset NOTIFY changed)
     Q_PROPERTY(LyricLinesModel *lyricsModel READ lyricsModel CONSTANT)
+    Q_PROPERTY(PracticeTools *practice READ practice CONSTANT)
 
 public:
     // One chip of the variant row.
@@ -56,6 +58,7 @@ public:
         QString url;
         QString lyrics;
         QString chords;
+        QString keyName; // found from the chords; empty when they give none
         bool operator==(const Chip &) const = default;
     };
 
@@ -84,6 +87,7 @@ public:
     int lyricOffset() const { return m_lyricOffset; }
     // The chord lines of the variant playing, each with its lyric line.
     LyricLinesModel *lyricsModel() { return &m_lyricsModel; }
+    PracticeTools *practice() { return &m_practice; }
 
     // Starts `item` with `queue` as the play queue. `indexInQueue` says which element of the
     // queue the item is; an item that is not one of them (-1) counts as position 0.
@@ -155,6 +159,7 @@ private:
     QCoro::Task<> handleDuration(qint64 ms);
     QCoro::Task<> handleCompleted();
     QCoro::Task<> storeLabel(qint64 id, QString label);
+    QCoro::Task<> nameChipKeys();
     bool isRemote(const Media &item) const { return item.http.value_or(false); }
 
     QVariant currentMediaValue() const;
@@ -193,4 +198,5 @@ private:
     int m_lyricsAlignment = 1;
     int m_lyricOffset = 0;
     LyricLinesModel m_lyricsModel;
+    PracticeTools m_practice{m_engine, m_preferences, m_lyricsModel};
 };

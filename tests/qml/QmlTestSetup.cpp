@@ -213,6 +213,7 @@ public:
     Q_INVOKABLE void engineFails(const QString &message) { emit engine()->errorOccurred(message); }
     Q_INVOKABLE QString lastPlayed() { return engine()->lastPlayed(); }
     Q_INVOKABLE int playCount() { return int(engine()->calls.filter(u"play "_s).size()); }
+    Q_INVOKABLE QStringList engineCalls() { return engine()->calls; }
 
 public slots:
     void openUrl(const QUrl &url) { m_openedUrls.append(url.toString(QUrl::FullyEncoded)); }

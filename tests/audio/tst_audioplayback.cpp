@@ -8,8 +8,10 @@
 #include "providers/AudioPlayerModel.h"
 #include "support/AwaitTask.h"
 #include "support/TempHome.h"
+#include "support/ToneProbe.h"
 #include "support/WavServer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +58,75 @@ class TestAudioPlayback : public QObject
     Q_OBJECT
 
 private slots:
+    // At 80 % the player's positions stay the song's own: ten seconds of it take about
+    // twelve and a half, and the lyric line then is the one tagged for the tenth second.
+    void slowerTempoKeepsTheLyricsInStep()
+    {
+        WavServer server({{u"/12.wav"_s, toneWav(12.0)}});
+        Fixture f;
+        Media item = track(1, server.url(u"/12.wav"_s));
+        item.chord = u"[00:00.50]C\n[00:04.00]F\n[00:08.00]G\n[00:11.00]C"_s;
+        QSignalSpy positions(&f.player, &AudioPlayerModel::positionText);
+        awaitTask(f.player.preparePlaylist({item}, item, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(reached(f.states, State::Playing), 10000);
+        f.player.practice()->changeTempo(80);
+        QElapsedTimer clock;
+        clock.start();
+        const auto positionMs = [&positions] {
+            return positions.isEmpty() ? 0 : positions.last().at(0).toString().section(u'-', 0, 0).toLongLong();
+        };
+        const qint64 from = positionMs();
+        QVERIFY2(from < 1000, QByteArray::number(from));
+
+        QTRY_VERIFY_WITH_TIMEOUT(positionMs() >= 10000, 20000);
+        const qint64 expected = (10000 - from) * 100 / 80;
+        QVERIFY2(qAbs(clock.elapsed() - expected) <= 600,
+                 qPrintable(u"%1 ms for %2 ms expected"_s.arg(clock.elapsed()).arg(expected)));
+        QCOMPARE(f.player.lyricsModel()->currentIndex(positionMs()), 2);
+        QCOMPARE(f.player.lyricsModel()->line(2).chord, u"G"_s);
+    }
+
+    // A loop from the first line to the third: playing reaches B and goes on from A, again
+    // and again, without a hole in the sound.
+    void loopGoesBackToAWithoutAGap()
+    {
+        WavServer server({{u"/6.wav"_s, toneWav(6.0)}});
+        TempHome home;
+        Preferences preferences{home.path() + u"/preferences.json"_s};
+        ToneProbe probe;
+        GstAudioEngine engine(probe.element());
+        AudioPlayerModel player{engine, preferences};
+        QSignalSpy positions(&engine, &AudioEngine::positionChanged);
+        const auto positionMs = [&positions] { return positions.isEmpty() ? -1 : positions.last().at(0).toLongLong(); };
+        Media item = track(1, server.url(u"/6.wav"_s));
+        item.chord = u"[00:00.50]C\n[00:01.50]F\n[00:02.50]G\n[00:03.50]C"_s;
+        awaitTask(player.preparePlaylist({item}, item, 0));
+
+        PracticeTools &tools = *player.practice();
+        QTRY_VERIFY_WITH_TIMEOUT(positionMs() >= 600, 10000);
+        const qint64 playingSince = ToneProbe::nowNs();
+        tools.pressA();
+        QCOMPARE(tools.loopStart(), 500.0);
+        QTRY_VERIFY_WITH_TIMEOUT(positionMs() >= 2600, 10000);
+        // How long buffers take to come while nothing jumps.
+        const qint64 steady = probe.longestWaitNs(playingSince, ToneProbe::nowNs()) / 1'000'000;
+        tools.pressB();
+        QCOMPARE(tools.loopEnd(), 3500.0);
+
+        const qint64 from = ToneProbe::nowNs();
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY_WITH_TIMEOUT(positionMs() >= 3000, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(positionMs() < 1000, 10000);
+            QVERIFY2(positionMs() >= 450, QByteArray::number(positionMs()));
+        }
+        const qint64 longest = probe.longestWaitNs(from, ToneProbe::nowNs()) / 1'000'000;
+        qInfo() << "longest wait between buffers:" << steady << "ms playing on," << longest << "ms across the jumps";
+        QVERIFY2(longest - steady <= 100, qPrintable(u"a gap of %1 ms"_s.arg(longest - steady)));
+        const QList<QList<QVariant>> all = positions;
+        QVERIFY(std::none_of(all.begin(), all.end(), [](const QList<QVariant> &p) { return p.at(0).toLongLong() > 3700; }));
+        engine.stop();
+    }
+
     void playAfterTheEndOfTheQueueStartsTheItemAgain()
     {
         WavServer server({{u"/1.wav"_s, toneWav(1.0)}});

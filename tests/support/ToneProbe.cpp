@@ -7,6 +7,7 @@
 
 ToneProbe::ToneProbe(bool sync)
 {
+    gst_init(nullptr, nullptr); // once per process; later calls return at once
     m_sink = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("appsink", nullptr)));
     GstCaps *caps = gst_caps_from_string("audio/x-raw,format=F32LE,channels=1,layout=interleaved");
     g_object_set(m_sink, "caps", caps, "sync", gboolean(sync), "emit-signals", TRUE, nullptr);
@@ -82,4 +83,14 @@ std::optional<qint64> ToneProbe::firstAt(double frequency, double tolerance, qin
         if (heard.atNs >= fromNs && std::abs(heard.frequency - frequency) <= tolerance * frequency)
             return heard.atNs;
     return std::nullopt;
+}
+
+qint64 ToneProbe::longestWaitNs(qint64 fromNs, qint64 toNs) const
+{
+    QMutexLocker lock(&m_mutex);
+    qint64 longest = 0;
+    for (qsizetype i = 1; i < m_heard.size(); ++i)
+        if (m_heard[i - 1].atNs >= fromNs && m_heard[i].atNs < toNs)
+            longest = std::max(longest, m_heard[i].atNs - m_heard[i - 1].atNs);
+    return longest;
 }

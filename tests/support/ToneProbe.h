@@ -30,6 +30,10 @@ public:
     // `tolerance` (a fraction) of `frequency`.
     std::optional<qint64> firstAt(double frequency, double tolerance, qint64 fromNs) const;
 
+    // The longest wait between two buffers arriving within the two times: a gap in the sound
+    // shows as one much longer than a buffer lasts.
+    qint64 longestWaitNs(qint64 fromNs, qint64 toNs) const;
+
     static qint64 nowNs();
 
 private:

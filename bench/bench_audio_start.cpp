@@ -15,6 +15,7 @@
 //
 // Usage: bench_audio_start [runs]   (default 50)
 
+#include "StereoWav.h"
 #include "app/Preferences.h"
 #include "audio/GstAudioEngine.h"
 #include "providers/AudioPlayerModel.h"
@@ -38,35 +39,6 @@ namespace {
 constexpr double maxRatio = 1.3;
 constexpr double maxInterfaceMs = 2.0;
 constexpr int timeoutMs = 10000;
-
-QByteArray stereoWav(int seconds)
-{
-    constexpr quint32 rate = 44100;
-    const quint32 frames = quint32(seconds) * rate;
-    const quint32 dataBytes = frames * 4;
-    QByteArray wav;
-    wav.reserve(int(dataBytes + 44));
-    const auto put32 = [&wav](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    const auto put16 = [&wav](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    put32(36 + dataBytes);
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(2);
-    put32(rate);
-    put32(rate * 4);
-    put16(4);
-    put16(16);
-    wav.append("data");
-    put32(dataBytes);
-    for (quint32 i = 0; i < frames; ++i) {
-        const auto sample = quint16(qint16(2000 * std::sin(2 * M_PI * 330 * i / rate)));
-        put16(sample);
-        put16(sample);
-    }
-    return wav;
-}
 
 double quantile(QList<double> values, double q)
 {
@@ -195,7 +167,7 @@ int main(int argc, char *argv[])
     GstAudioEngine::initialize();
     const QString output = GstAudioEngine::defaultSinkDescription();
 
-    const QByteArray wav = stereoWav(30);
+    const QByteArray wav = stereoWav(30, 330);
     httplib::Server server;
     server.Get(R"(/key/.*\.wav)", [&wav](const httplib::Request &, httplib::Response &response) {
         response.set_content(wav.constData(), size_t(wav.size()), "audio/x-wav");

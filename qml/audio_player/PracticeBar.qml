@@ -12,7 +12,7 @@ Flow {
 
     leftPadding: 8
     rightPadding: 8
-    spacing: 8
+    spacing: 6
 
     component Stepper: Row {
         id: stepper
@@ -32,7 +32,7 @@ Flow {
         }
         IconButton {
             objectName: stepper.objectName + "Down"
-            width: 34
+            width: 30
             height: 36
             icon: "remove"
             size: 20
@@ -42,7 +42,7 @@ Flow {
         Text {
             objectName: stepper.objectName + "Value"
             anchors.verticalCenter: parent.verticalCenter
-            width: 62
+            width: Math.max(52, implicitWidth)
             horizontalAlignment: Text.AlignHCenter
             text: stepper.valueName.length > 0 ? stepper.value + " · " + stepper.valueName : stepper.value
             textFormat: Text.PlainText
@@ -52,7 +52,7 @@ Flow {
         }
         IconButton {
             objectName: stepper.objectName + "Up"
-            width: 34
+            width: 30
             height: 36
             icon: "add"
             size: 20

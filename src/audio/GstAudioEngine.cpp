@@ -470,8 +470,17 @@ void GstAudioEngine::handleMessage(GstMessage *message)
 
 void GstAudioEngine::reportDuration()
 {
+    // Asked upstream of pitch: downstream of it the length is stretched by the tempo.
     gint64 nanoseconds = 0;
-    if (!gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds) || nanoseconds <= 0)
+    bool known = false;
+    if (m_pitch) {
+        GstPad *input = gst_element_get_static_pad(m_pitch, "sink");
+        known = gst_pad_peer_query_duration(input, GST_FORMAT_TIME, &nanoseconds);
+        gst_object_unref(input);
+    }
+    if (!known)
+        known = gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds);
+    if (!known || nanoseconds <= 0)
         return;
     const qint64 milliseconds = nanoseconds / GST_MSECOND;
     if (milliseconds == m_durationMs)

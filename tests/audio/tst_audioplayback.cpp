@@ -82,6 +82,7 @@ private slots:
         const qint64 expected = (10000 - from) * 100 / 80;
         QVERIFY2(qAbs(clock.elapsed() - expected) <= 600,
                  qPrintable(u"%1 ms for %2 ms expected"_s.arg(clock.elapsed()).arg(expected)));
+        QCOMPARE(f.player.durationSeconds(), 12.0); // the recording's length, not the time it takes
         QCOMPARE(f.player.lyricsModel()->currentIndex(positionMs()), 2);
         QCOMPARE(f.player.lyricsModel()->line(2).chord, u"G"_s);
     }

@@ -365,6 +365,7 @@ void TestGstAudioEngine::tempoChangeGoesOnFromWhereItPlays()
     clock.start();
     QTRY_VERIFY2_WITH_TIMEOUT(record.lastPosition() >= from + 750, record.describe(), 5000);
     QVERIFY2(clock.elapsed() >= 1300, QByteArray::number(clock.elapsed()));
+    QVERIFY2(qAbs(record.lastDuration() - 5000) <= 30, record.describe()); // the recording's length
     const QList<qint64> positions = record.positionValues();
     QVERIFY(std::is_sorted(positions.begin(), positions.end()));
     QVERIFY(!record.reached(State::Completed));

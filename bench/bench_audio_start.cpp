@@ -15,7 +15,7 @@
 //
 // Usage: bench_audio_start [runs]   (default 50)
 
-#include "StereoWav.h"
+#include "../tests/support/ToneWav.h"
 #include "app/Preferences.h"
 #include "audio/GstAudioEngine.h"
 #include "providers/AudioPlayerModel.h"
@@ -167,7 +167,7 @@ int main(int argc, char *argv[])
     GstAudioEngine::initialize();
     const QString output = GstAudioEngine::defaultSinkDescription();
 
-    const QByteArray wav = stereoWav(30, 330);
+    const QByteArray wav = toneWav(30, 2, 330, 2000);
     httplib::Server server;
     server.Get(R"(/key/.*\.wav)", [&wav](const httplib::Request &, httplib::Response &response) {
         response.set_content(wav.constData(), size_t(wav.size()), "audio/x-wav");

@@ -11,7 +11,7 @@
 // Usage: bench_pitch [seconds per run]   (default 60)
 
 #include "../tests/support/ToneProbe.h"
-#include "StereoWav.h"
+#include "../tests/support/ToneWav.h"
 #include "audio/GstAudioEngine.h"
 
 #include <QCoreApplication>
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const auto write = [&dir](const QString &name, int length) {
         QFile out(dir.filePath(name));
-        if (!out.open(QIODevice::WriteOnly) || out.write(stereoWav(length, tone)) < 0)
+        if (!out.open(QIODevice::WriteOnly) || out.write(toneWav(length, 2, tone, 2000)) < 0)
             return QUrl();
         return QUrl::fromLocalFile(out.fileName());
     };

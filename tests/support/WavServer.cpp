@@ -5,31 +5,6 @@
 #include <cmath>
 #include <httplib.h>
 
-QByteArray toneWav(double seconds)
-{
-    constexpr quint32 sampleRate = 44100;
-    const quint32 samples = quint32(seconds * sampleRate);
-    const quint32 dataBytes = samples * 2;
-    QByteArray wav;
-    const auto put32 = [&wav](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    const auto put16 = [&wav](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    put32(36 + dataBytes);
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(1); // PCM
-    put16(1); // mono
-    put32(sampleRate);
-    put32(sampleRate * 2);
-    put16(2);
-    put16(16);
-    wav.append("data");
-    put32(dataBytes);
-    for (quint32 i = 0; i < samples; ++i)
-        put16(quint16(qint16(1500 * std::sin(2 * M_PI * 440 * i / sampleRate))));
-    return wav;
-}
-
 WavServer::WavServer(QHash<QString, QByteArray> files)
     : m_files(std::move(files))
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToneWav.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -12,8 +14,6 @@ namespace httplib {
 class Server;
 }
 
-// A mono 16-bit PCM WAV of a quiet 440 Hz tone, `seconds` long.
-QByteArray toneWav(double seconds);
 
 // Serves files from memory on 127.0.0.1 (a free port); other paths get 404. It can close and
 // open again on the same port, as a service that goes away and comes back.

@@ -54,7 +54,9 @@ QFuture<void> DownloadPool::start()
         slot.worker = new DownloadWorker(m_limits);
         slot.worker->moveToThread(slot.thread.get());
         connect(slot.worker, &DownloadWorker::progressed, this,
-                [this, i](quint64 transfer, double fraction) { onProgressed(m_slots[i], transfer, fraction); });
+                [this, i](quint64 transfer, qint64 received, qint64 total) {
+                    onProgressed(m_slots[i], transfer, received, total);
+                });
         connect(slot.worker, &DownloadWorker::ended, this,
                 [this, i](quint64 transfer, DownloadWorker::Outcome outcome, const QString &message) {
                     onEnded(m_slots[i], transfer, outcome, message);
@@ -198,10 +200,10 @@ void DownloadPool::end(DownloadRequest *request, DownloadRequest::State state)
     m_requests.erase(held);
 }
 
-void DownloadPool::onProgressed(Slot &slot, quint64 transfer, double fraction)
+void DownloadPool::onProgressed(Slot &slot, quint64 transfer, qint64 received, qint64 total)
 {
     if (slot.request && slot.request->m_transfer == transfer)
-        slot.request->reportProgress(fraction);
+        slot.request->reportProgress(received, total);
 }
 
 void DownloadPool::onEnded(Slot &slot, quint64 transfer, DownloadWorker::Outcome outcome, const QString &message)
@@ -218,7 +220,7 @@ void DownloadPool::onEnded(Slot &slot, quint64 transfer, DownloadWorker::Outcome
             // Also when it was paused just as it completed: the file is in place.
             std::erase(m_waiting, request);
             if (request->m_progress < 1.0)
-                request->reportProgress(1.0);
+                request->reportProgress(request->m_bytesTotal, request->m_bytesTotal);
             qCDebug(lcDownloads) << "transfer" << transfer << "of" << request->m_url << "finished";
             end(request, DownloadRequest::State::Finished);
         } else if (current) {

@@ -58,7 +58,7 @@ private:
     void halt(DownloadRequest *request);
     void stopTransfer(DownloadRequest *request);
     void end(DownloadRequest *request, DownloadRequest::State state);
-    void onProgressed(Slot &slot, quint64 transfer, double fraction);
+    void onProgressed(Slot &slot, quint64 transfer, qint64 received, qint64 total);
     void onEnded(Slot &slot, quint64 transfer, DownloadWorker::Outcome outcome, const QString &message);
 
     const DownloadLimits m_limits;

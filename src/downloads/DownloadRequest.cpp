@@ -33,8 +33,12 @@ void DownloadRequest::report(State state)
     QMetaObject::invokeMethod(this, [this, state] { emit stateChanged(state); }, Qt::QueuedConnection);
 }
 
-void DownloadRequest::reportProgress(double fraction)
+void DownloadRequest::reportProgress(qint64 received, qint64 total)
 {
+    // A file of unknown size counts as complete once it is.
+    const double fraction = total > 0 ? double(received) / double(total) : 1.0;
+    m_bytesReceived = received;
+    m_bytesTotal = total;
     m_progress = fraction;
     QMetaObject::invokeMethod(this, [this, fraction] { emit progressChanged(fraction); }, Qt::QueuedConnection);
 }

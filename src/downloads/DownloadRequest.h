@@ -21,6 +21,9 @@ public:
     QUrl url() const { return m_url; }
     QString path() const { return m_path; }
     State state() const { return m_state; }
+    // Bytes of the file received and its size, as of the last progress (0: none known yet).
+    qint64 bytesReceived() const { return m_bytesReceived; }
+    qint64 bytesTotal() const { return m_bytesTotal; }
     bool hasEnded() const { return m_state == State::Cancelled || m_state == State::Finished; }
 
     // Stops the transfer and keeps the part already written; resume() continues from there.
@@ -45,7 +48,7 @@ private:
 
     // Each event takes effect at once and is delivered on a later turn of the event loop.
     void report(State state);
-    void reportProgress(double fraction);
+    void reportProgress(qint64 received, qint64 total);
     void reportFailure(const QString &message);
 
     DownloadPool *m_pool; // null once the pool is gone
@@ -55,4 +58,6 @@ private:
     Phase m_phase = Phase::Waiting;
     quint64 m_transfer = 0; // its transfer on a worker while running (0: none)
     double m_progress = 0;
+    qint64 m_bytesReceived = 0;
+    qint64 m_bytesTotal = 0;
 };

@@ -235,7 +235,7 @@ void DownloadWorker::reportProgress()
     if (percent == m_percent)
         return;
     m_percent = percent;
-    emit progressed(m_transfer, double(m_written) / double(m_end));
+    emit progressed(m_transfer, m_written, m_end);
 }
 
 void DownloadWorker::fail(const QString &message)

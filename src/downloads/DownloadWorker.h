@@ -33,7 +33,7 @@ public:
     void stop(quint64 transfer);
 
 signals:
-    void progressed(quint64 transfer, double fraction);
+    void progressed(quint64 transfer, qint64 received, qint64 total); // bytes of the file
     void ended(quint64 transfer, DownloadWorker::Outcome outcome, const QString &message);
 
 private:

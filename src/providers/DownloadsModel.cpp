@@ -298,8 +298,10 @@ QCoro::Task<> DownloadsModel::onState(QString url, const DownloadRequest *reques
     } catch (const std::exception &error) {
         qCWarning(lcDownloads) << "cannot keep the finished download of" << url << ":" << error.what();
     }
-    if (self && (state == DownloadRequest::State::Cancelled || state == DownloadRequest::State::Finished))
+    if (self && (state == DownloadRequest::State::Cancelled || state == DownloadRequest::State::Finished)) {
         dropRequest(request);
+        emit changed(); // (its stored copy and the playlists' rows are in place by now)
+    }
 }
 
 void DownloadsModel::dropRequest(const DownloadRequest *request)

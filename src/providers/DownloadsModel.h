@@ -74,6 +74,10 @@ public:
     QString downloadFolder() const { return m_downloadFolder.value_or(QString()); }
     // The requests still followed (not yet cancelled or finished).
     QList<std::shared_ptr<DownloadRequest>> downloadRequests() const;
+    // The request still followed for the download from `url`, or null.
+    std::shared_ptr<DownloadRequest> requestFor(const QString &url) const;
+    // Why the transfer from `url` stopped, "" while it has not failed.
+    QString failureFor(const QString &url) const { return m_failures.value(url); }
 
     // The name a download of item `id` from `streamUrl` gets in the media folder: the id
     // and the extension of the address's last "/"-separated segment, query included.
@@ -142,7 +146,6 @@ private:
     QCoro::Task<> forgetPlaylistCopies(Downloads entry);
     int rowOfUrl(const QString &url) const;
     int rowOfId(qint64 id) const;
-    std::shared_ptr<DownloadRequest> requestFor(const QString &url) const;
     void dropRequest(const DownloadRequest *request);
     void rowChanged(int row);
     void selectionChanged();

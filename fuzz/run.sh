@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a fuzz target for a given time with its seed corpus:
 #
-#   fuzz/run.sh TARGET SECONDS      TARGET: media, categories, dashboard, comments, lyrics, backup or all
+#   fuzz/run.sh TARGET SECONDS      TARGET: media, categories, dashboard, comments, lyrics, backup, playlistfile or all
 #
 # Builds the targets first when needed, in build-fuzz with clang and -DTONVELA_FUZZ=ON
 # (another folder with TONVELA_FUZZ_BUILD). New inputs go to fuzz/work/TARGET, inputs that
@@ -11,7 +11,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-all=(media categories dashboard comments lyrics backup)
+all=(media categories dashboard comments lyrics backup playlistfile)
 if [ $# -ne 2 ] || ! [[ $2 =~ ^[0-9]+$ ]]; then
     echo "usage: $0 {$(IFS='|'; echo "${all[*]}")|all} SECONDS" >&2
     exit 2

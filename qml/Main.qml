@@ -69,6 +69,40 @@ ApplicationWindow {
         sourceComponent: BusyScreen {}
     }
 
+    // A playlist file (.json) dropped on the window is imported as a new playlist.
+    PlaylistImport { id: droppedImport; objectName: "droppedImport" }
+    DropArea {
+        id: playlistDrop
+        objectName: "playlistDropArea"
+        anchors.fill: parent
+        enabled: stack.visible
+        function jsonFile(drag) {
+            return drag.hasUrls && drag.urls.length === 1 && String(drag.urls[0]).toLowerCase().endsWith(".json")
+                   ? drag.urls[0] : null
+        }
+        onEntered: drag => { drag.accepted = jsonFile(drag) !== null }
+        onDropped: drop => {
+            const file = jsonFile(drop)
+            if (file === null)
+                return
+            drop.acceptProposedAction()
+            droppedImport.importUrl(file)
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: playlistDrop.containsDrag
+            color: Qt.rgba(0.13, 0.59, 0.95, 0.18)
+            border.color: "#2196F3"
+            border.width: 3
+            Text {
+                anchors.centerIn: parent
+                text: "Solte para importar a playlist"
+                font.pixelSize: 18
+                color: AppThemeData.foreground
+            }
+        }
+    }
+
     // Closing from the home shell asks first (and stops the audio on "Ok").
     property bool closeConfirmed: false
     onClosing: close => {

@@ -14,7 +14,7 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QLocale>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QOpenGLContext>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -58,7 +58,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "tonvela: fontconfig kept its own configuration\n");
     });
     VideoBackend::prepareProcess();
-    QGuiApplication app(argc, argv);
+    // (a QApplication for the file dialogs of the playlists' export and import)
+    QApplication app(argc, argv);
     fontList.join();
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);

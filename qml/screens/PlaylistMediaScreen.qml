@@ -4,7 +4,9 @@ import QtQuick.Controls.Material
 import Tonvela
 
 // One playlist: its cover, its count and "Play All", and its items in order. A row is moved
-// by dragging its handle; the new order shows at once and is stored behind.
+// by dragging its handle; the new order shows at once and is stored behind. "Baixar tudo"
+// downloads every item that still streams, with the playlist's progress and its failures
+// (each tried again on its own); "Exportar" writes the playlist to a file of the user's choice.
 Page {
     id: page
     objectName: "playlistMediaScreen"
@@ -14,6 +16,55 @@ Page {
         playlist: page.playlist
     }
     readonly property MediaListModel playlistItems: screenModel.playlistItems
+    property PlaylistDownloader downloader: PlaylistDownloader {
+        onAllDone: Notices.show("Todos os itens da playlist foram baixados", 4000)
+    }
+
+    function size(bytes) {
+        return bytes < 1048576 ? Math.round(bytes / 1024) + " KB"
+                               : (bytes / 1048576).toFixed(1).replace(".", ",") + " MB"
+    }
+
+    FileChooser {
+        id: exportChooser
+        objectName: "exportChooser"
+        onChosen: file => exporter.exportPlaylist(page.playlist, file)
+    }
+    PlaylistTransfer {
+        id: exporter
+        onFinished: (ok, message) => Alerts.show(ok ? "Sucesso" : "Erro", message)
+    }
+
+    component ActionButton: AbstractButton {
+        id: action
+        property string iconName
+        property string label
+        implicitWidth: actionRow.implicitWidth + 24
+        implicitHeight: 34
+        opacity: enabled ? 1 : 0.5
+        contentItem: Row {
+            id: actionRow
+            spacing: 6
+            MaterialIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: action.iconName
+                size: 20
+                color: "#2196F3"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: action.label
+                font.pixelSize: 14
+                color: AppThemeData.foreground
+            }
+        }
+        background: Rectangle {
+            radius: 17
+            color: action.pressed ? Qt.rgba(0.13, 0.59, 0.95, 0.15) : "transparent"
+            border.color: "#2196F3"
+        }
+        FocusRing {}
+    }
 
     Connections {
         target: page.playlistItems
@@ -117,10 +168,136 @@ Page {
         }
     }
 
+    Row {
+        id: actions
+        objectName: "playlistActions"
+        anchors.top: summary.bottom
+        anchors.left: parent.left
+        anchors.leftMargin: 15
+        visible: page.screenModel.itemCount !== 0
+        height: visible ? 50 : 0
+        spacing: 10
+        ActionButton {
+            objectName: "downloadAllButton"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "cloud_download"
+            label: "Baixar tudo"
+            enabled: !page.downloader.running
+            onClicked: page.downloader.downloadAll(page.playlistItems, page.playlist.id)
+        }
+        ActionButton {
+            objectName: "exportButton"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "file_upload"
+            label: "Exportar"
+            enabled: !exporter.busy
+            onClicked: exportChooser.chooseToSave("Exportar playlist", page.playlist.title + ".json",
+                                                  "Playlist do Tonvela (*.json)")
+        }
+    }
+
+    // The progress of "Baixar tudo": items done of all, bytes, and the items that failed.
+    Column {
+        id: downloadPanel
+        objectName: "playlistDownloadPanel"
+        anchors.top: actions.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 15
+        anchors.rightMargin: 15
+        visible: page.downloader.active
+        height: visible ? implicitHeight + 8 : 0
+        spacing: 4
+
+        Text {
+            objectName: "playlistDownloadProgress"
+            width: parent.width
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: AppThemeData.foreground
+            text: {
+                const d = page.downloader
+                let line = d.total === 0 ? "Nenhum item para baixar"
+                         : d.done === d.total ? "Todos os " + d.total + " itens estão neste aparelho"
+                         : "Baixados " + d.done + " de " + d.total + " itens"
+                if (d.bytesTotal > 0 && d.done !== d.total)
+                    line += " · " + page.size(d.bytesReceived) + " de " + page.size(d.bytesTotal)
+                return line
+            }
+        }
+        ProgressBar {
+            objectName: "playlistDownloadBar"
+            width: parent.width
+            visible: page.downloader.total > 0
+            from: 0
+            to: 1
+            value: page.downloader.bytesTotal > 0 && page.downloader.done !== page.downloader.total
+                   ? page.downloader.bytesReceived / page.downloader.bytesTotal
+                   : page.downloader.total > 0 ? page.downloader.done / page.downloader.total : 0
+        }
+        Text {
+            objectName: "playlistStreamOnly"
+            width: parent.width
+            visible: page.downloader.streamOnly > 0
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: AppThemeData.secondaryText
+            text: page.downloader.streamOnly + " item(s) só toca(m) online e não é(são) baixado(s)"
+        }
+        Repeater {
+            objectName: "playlistDownloadFailures"
+            model: page.downloader.failures
+            delegate: Item {
+                id: failure
+                required property var modelData
+                width: downloadPanel.width
+                height: Math.max(48, failureText.implicitHeight + 8)
+                Column {
+                    id: failureText
+                    anchors.left: parent.left
+                    anchors.right: retry.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        objectName: "failedTitle"
+                        width: parent.width
+                        text: failure.modelData.title || ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 14
+                        font.weight: Font.Medium
+                        color: AppThemeData.foreground
+                    }
+                    Text {
+                        objectName: "failedMessage"
+                        width: parent.width
+                        text: "Falhou: " + failure.modelData.message
+                        textFormat: Text.PlainText
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        color: "#e53935"
+                    }
+                }
+                Button {
+                    id: retry
+                    objectName: "retryDownloadButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Tentar de novo"
+                    font.capitalization: Font.MixedCase
+                    flat: true
+                    onClicked: page.downloader.retry(failure.modelData.url)
+                }
+            }
+        }
+    }
+
     ListView {
         id: list
         objectName: "playlistItemsList"
-        anchors.top: summary.bottom
+        anchors.top: downloadPanel.bottom
         anchors.bottom: parent.bottom
         width: parent.width
         clip: true

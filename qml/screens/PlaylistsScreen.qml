@@ -48,6 +48,30 @@ Item {
     }
 
     BackupActions { id: backups }
+    PlaylistImport { id: importer; objectName: "playlistImport" }
+
+    component ImportButton: AbstractButton {
+        objectName: "importPlaylistButton"
+        implicitWidth: importLabel.implicitWidth + 24
+        implicitHeight: 36
+        contentItem: Row {
+            spacing: 4
+            MaterialIcon { name: "file_open"; size: 20; color: AppThemeData.foreground; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                id: importLabel
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Importar"
+                font.pixelSize: 14
+                color: AppThemeData.foreground
+            }
+        }
+        background: Rectangle {
+            radius: 18
+            color: parent.pressed ? AppThemeData.divider : "transparent"
+            border.color: AppThemeData.divider
+        }
+        FocusRing {}
+    }
 
     ListView {
         id: list
@@ -72,6 +96,13 @@ Item {
                 font.pixelSize: 18
                 font.bold: true
                 color: AppThemeData.foreground
+            }
+            ImportButton {
+                enabled: !importer.busy
+                onClicked: importer.choose()
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
             }
             Rectangle {
                 anchors.bottom: parent.bottom
@@ -156,11 +187,20 @@ Item {
     }
 
     Text {
+        id: emptyText
         objectName: "playlistsEmpty"
         anchors.centerIn: list
         visible: !list.visible
         text: "Nenhum item para exibir"
         color: AppThemeData.foreground
+    }
+    ImportButton {
+        enabled: !importer.busy
+        onClicked: importer.choose()
+        anchors.top: emptyText.bottom
+        anchors.topMargin: 16
+        anchors.horizontalCenter: emptyText.horizontalCenter
+        visible: !list.visible
     }
 
     Row {

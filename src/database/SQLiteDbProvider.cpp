@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "SqlConnection.h"
+#include "models/PlaylistFile.h"
 #include "utils/BrokenFile.h"
 
 #include <QDir>
@@ -557,6 +558,33 @@ QFuture<void> SQLiteDbProvider::restorePlaylists(const QList<Playlists> &playlis
                 insert.write(playlistMediaValues(local.value_or(entry), playlistId));
             }
         });
+    });
+}
+
+QFuture<Playlists> SQLiteDbProvider::importPlaylist(const Playlists &playlist, const QList<Media> &entries)
+{
+    return run([playlist, entries](SqlConnection &db) {
+        Playlists stored = playlist;
+        db.inTransaction([&] {
+            QStringList taken;
+            for (const QVariantMap &row : rows(db.exec(u"SELECT title FROM playlists"_s)))
+                taken.append(row.value(u"title"_s).toString());
+            stored.title = PlaylistFile::freeName(playlist.title, taken);
+            stored.id = db.exec(u"INSERT INTO playlists (title, type) VALUES (?, ?)"_s, {stored.title, stored.type})
+                            ->lastInsertId()
+                            .toLongLong();
+            auto downloaded = db.prepared(u"SELECT %1 FROM downloads WHERE id = ? AND downloadUrl = ?"_s.arg(
+                Downloads::downloadscolumns.join(u',')));
+            auto insert = db.prepared(insertPlaylistMediaSql());
+            for (const Media &entry : entries) {
+                downloaded.exec({entry.id, entry.streamUrl});
+                const std::optional<Media> local =
+                    downloaded->next() ? std::optional(Media::fromMap(rowOf(downloaded.query()))) : std::nullopt;
+                downloaded->finish();
+                insert.write(playlistMediaValues(local.value_or(entry), stored.id));
+            }
+        });
+        return stored;
     });
 }
 

@@ -85,6 +85,11 @@ public:
     // type); each entry, in order, replaces its copies in its playlist (`playlistId`, none:
     // 0) and goes to the end, as the local download of the item when there is one.
     QFuture<void> restorePlaylists(const QList<Playlists> &playlists, const QList<Media> &entries);
+    // Adds `playlist` as a new playlist with `entries` in order, in one transaction: on failure
+    // nothing changes. It gets a new id, and its title, or the first of "title (2)",
+    // "title (3)" ... that no playlist has. An entry whose stream was downloaded here goes in
+    // as that local download. The playlist as stored.
+    QFuture<Playlists> importPlaylist(const Playlists &playlist, const QList<Media> &entries);
 
     // the signed-in user (at most one row)
     QFuture<void> insertUser(const Userdata &user);

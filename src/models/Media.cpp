@@ -3,8 +3,10 @@
 #include "FormatError.h"
 #include "JsonArrays.h"
 #include "JsonFields.h"
+#include "service/OrderedJsonObject.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,6 +58,12 @@ const std::array<JsonText, 23> jsonTexts = {{
     {"chord5"_L1, &Media::chord_plus_two},
     {"chord6"_L1, &Media::chord_plus_three},
 }};
+
+bool isStreamOrChord(QString Media::*member)
+{
+    return member == &Media::chord || std::find(transposedStreams.cbegin(), transposedStreams.cend(), member) != transposedStreams.cend()
+           || std::find(transposedChords.cbegin(), transposedChords.cend(), member) != transposedChords.cend();
+}
 
 QVariant optionalValue(const auto &value)
 {
@@ -177,6 +185,37 @@ Media Media::fromDownloadedJson(const QJsonObject &object)
         for (auto member : family)
             media.*member = u""_s;
     return media;
+}
+
+QByteArray Media::toBackupJson() const
+{
+    const auto text = [](const QString &value) { return value.isNull() ? QJsonValue() : QJsonValue(value); };
+    const auto number = [](const std::optional<qint64> &value) { return QJsonValue(value.value_or(0)); };
+    // A local copy names its file in `streamUrl`; elsewhere it streams from `downloadUrl`.
+    const QString network = http.value_or(true) ? streamUrl : downloadUrl;
+    const bool catalogueItem = !stream_url_plus_one.isEmpty();
+    OrderedJsonObject object;
+    object.add(u"id", id)
+        .add(u"playlistid", playlistId.value_or(0))
+        .add(u"itmhttp", catalogueItem ? 0 : 1)
+        .add(u"duration", number(duration))
+        .add(u"comments_count", number(commentsCount))
+        .add(u"likes_count", number(likesCount))
+        .add(u"views_count", number(viewsCount))
+        .add(u"can_download", canDownload.value_or(false) ? 0 : 1)
+        .add(u"user_liked", userLiked.value_or(false) ? u"true"_s : u"false"_s);
+    if (catalogueItem) {
+        for (const auto &[key, member] : jsonTexts)
+            object.add(QString(key), text(member == &Media::streamUrl ? network : this->*member));
+        object.add(u"lyricsnochords", text(lyrics));
+        return object.toJson();
+    }
+    for (const auto &[key, member] : jsonTexts) {
+        if (member == &Media::streamUrl || isStreamOrChord(member))
+            continue;
+        object.add(QString(key), text(this->*member));
+    }
+    return object.add(u"itmlink", text(network)).add(u"itmlyrics", text(lyrics)).add(u"itmchord", text(chord)).toJson();
 }
 
 Media Media::fromMap(const QVariantMap &row)

@@ -108,6 +108,10 @@ public:
     // otherwise the short form read by fromDownloadedJson.
     static Media fromBackupJson(const QJsonObject &object);
     static Media fromDownloadedJson(const QJsonObject &object);
+    // The entry in the form fromBackupJson reads back, as compact JSON text: the full catalogue
+    // item ("itmhttp" 0) when it has transpositions, else the short form ("itmhttp" 1) whose
+    // "itmlink" is the network address (a local copy's `downloadUrl`). Absent numbers go as 0.
+    QByteArray toBackupJson() const;
     // A row of the bookmarks, playlist items or downloads table.
     static Media fromMap(const QVariantMap &row);
 

@@ -119,6 +119,26 @@ public:
         return QUrl::fromLocalFile(path).toString();
     }
 
+    // The file: address of `name` in the home folder, after writing `text` there (unless
+    // `text` is undefined, which leaves the folder as it is).
+    Q_INVOKABLE QString homeFile(const QString &name, const QVariant &text = {}) const
+    {
+        const QString path = QDir::home().filePath(name);
+        if (text.isValid()) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toString().toUtf8()) < 0)
+                return {};
+        }
+        return QUrl::fromLocalFile(path).toString();
+    }
+
+    // The text of `name` in the home folder, "" when it cannot be read.
+    Q_INVOKABLE QString homeFileText(const QString &name) const
+    {
+        QFile file(QDir::home().filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     // Signs `name` in (or nobody out, when `name` is empty), as a finished log-in would.
     Q_INVOKABLE void signIn(const QString &name)
     {

@@ -5,7 +5,8 @@ import Tonvela
 
 // The playlists tab, a playlist's screen and the dashboard's playlists strip, in the program's
 // window over its own database: the rows and their menu, the backup buttons, reordering by
-// dragging, "Play All" and the download button of a row.
+// dragging, "Play All", the download button of a row, "Baixar tudo", and a playlist exported
+// to a file and imported again.
 TestCase {
     id: test
     name: "Playlists"
@@ -360,4 +361,110 @@ TestCase {
     function waitForPlaylistScreen() {
         tryVerify(() => stack().currentItem.objectName === "playlistMediaScreen" && !stack().busy)
     }
+
+    function openedMessage() {
+        let message = null
+        tryVerify(() => (message = findChild(overlay(), "messageDialog")) !== null && message.opened, 10000)
+        return message
+    }
+
+    function closeMessage(message) {
+        mouseClick(findChild(message, "messageDialogOk"))
+        tryVerify(() => findChild(overlay(), "messageDialog") === null)
+    }
+
+    // One press downloads what streams; the rows switch to the files, a failure is listed and
+    // its retry finishes the playlist.
+    function test_downloadAll() {
+        const items = [1, 2, 3].map(n => media(60 + n, { stream: TestSupport.serveFile("/media/travel/" + n + ".wav", 20000 * n, false) }))
+        items.push(media(64, { stream: TestSupport.serviceUrl() + "/media/travel/late.wav" }))
+        makePlaylist("Offline", items)
+        goToPage(2)
+        const screen = openPlaylist("Offline")
+        const list = findChild(screen, "playlistItemsList")
+        tryCompare(list, "count", 4)
+        const panel = findChild(screen, "playlistDownloadPanel")
+        verify(!panel.visible)
+
+        const button = findChild(screen, "downloadAllButton")
+        compare(button.label, "Baixar tudo")
+        mouseClick(button)
+        verify(panel.visible)
+        const progress = findChild(screen, "playlistDownloadProgress")
+        const failures = findChild(screen, "playlistDownloadFailures")
+        tryVerify(() => !screen.downloader.running, 15000)
+        compare(progress.text, "Baixados 3 de 4 itens · 117 KB de 117 KB")
+        compare(failures.count, 1)
+        const failed = failures.itemAt(0)
+        compare(findChild(failed, "failedTitle").text, "Faixa 64")
+        verify(findChild(failed, "failedMessage").text.startsWith("Falhou: "))
+        tryVerify(() => [0, 1, 2].every(i => screen.playlistItems.get(i).http === false), 5000)
+        compare(screen.playlistItems.get(3).http, true)
+        tryVerify(() => !findChild(list.itemAtIndex(0), "playlistItemDownload").visible)
+
+        TestSupport.serveFile("/media/travel/late.wav", 1000, false)
+        mouseClick(findChild(failed, "retryDownloadButton"))
+        tryCompare(progress, "text", "Todos os 4 itens estão neste aparelho", 15000)
+        compare(failures.count, 0)
+        tryVerify(() => screen.playlistItems.get(3).http === false, 5000)
+        let notice = null
+        tryVerify(() => (notice = findChild(overlay(), "noticeBar")) !== null)
+        compare(notice.text, "Todos os itens da playlist foram baixados")
+        compare(findChild(screen, "playlistDownloadBar").value, 1)
+    }
+
+    // "Exportar" writes the file chosen; "Importar" on the playlists page reads it back as a
+    // new playlist with a free name; a file that is not a playlist changes nothing and says why.
+    function test_exportAndImport() {
+        makePlaylist("Viagem", [media(71), media(72, { type: "video", video_type: "youtube_video", stream: "abc" }), media(73)])
+        goToPage(2)
+        const screen = openPlaylist("Viagem")
+        const chooser = findChild(screen, "exportChooser")
+        chooser.answer = TestSupport.homeFile("viagem")
+        mouseClick(findChild(screen, "exportButton"))
+        let message = openedMessage()
+        compare(findChild(message, "messageDialogTitle").text, "Sucesso")
+        compare(findChild(message, "messageDialogText").text, "Playlist exportada para viagem.json.")
+        closeMessage(message)
+        const written = JSON.parse(TestSupport.homeFileText("viagem.json"))
+        compare(written.playlists.map(p => p.name), ["Viagem"])
+        compare(written.media.map(m => m.id), [71, 72, 73])
+        mouseClick(findChild(screen, "backButton"))
+        tryCompare(stack(), "depth", 1)
+        tryCompare(stack(), "busy", false)
+
+        const page = findChild(home(), "playlistsPage")
+        const importChooser = findChild(page, "importChooser")
+        const cases = [
+            { file: TestSupport.homeFile("vazio.json", ""), says: "A playlist não foi importada. O arquivo está vazio." },
+            { file: TestSupport.homeFile("lista.json", "[1, 2]"),
+              says: "A playlist não foi importada. O arquivo não tem a forma de uma playlist exportada pelo Tonvela." },
+            { file: TestSupport.homeFile("viagem.json"), title: "Viagem (2)" }
+        ]
+        for (const c of cases) {
+            const before = PlaylistsModel.count
+            importChooser.answer = c.file
+            let button = null
+            tryVerify(() => (button = findChild(list(), "importPlaylistButton")) !== null && button.enabled)
+            mouseClick(button)
+            message = openedMessage()
+            if (c.says) {
+                compare(findChild(message, "messageDialogTitle").text, "Erro")
+                compare(findChild(message, "messageDialogText").text, c.says)
+                compare(PlaylistsModel.count, before)
+            } else {
+                compare(findChild(message, "messageDialogTitle").text, "Sucesso")
+                compare(findChild(message, "messageDialogText").text, "Playlist \"" + c.title + "\" importada com 3 item(s).")
+                tryCompare(PlaylistsModel, "count", before + 1)
+            }
+            closeMessage(message)
+        }
+        const imported = openPlaylist("Viagem (2)")
+        tryCompare(findChild(imported, "playlistItemsList"), "count", 3)
+        compare(shownTitles(imported), ["Faixa 71", "Faixa 72", "Faixa 73"])
+        compare(imported.playlistItems.get(1).streamUrl, "abc")
+        compare(imported.playlistItems.get(1).mediaType, "video")
+    }
+
+    function list() { return findChild(home(), "playlistsList") }
 }

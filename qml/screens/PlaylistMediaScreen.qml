@@ -41,6 +41,7 @@ Page {
         property string label
         implicitWidth: actionRow.implicitWidth + 24
         implicitHeight: 34
+        focusPolicy: Qt.TabFocus // (a click shows no focus ring)
         opacity: enabled ? 1 : 0.5
         contentItem: Row {
             id: actionRow
@@ -244,13 +245,19 @@ Page {
             color: AppThemeData.secondaryText
             text: page.downloader.streamOnly + " item(s) só toca(m) online e não é(são) baixado(s)"
         }
-        Repeater {
+        // At most three rows high; more scroll.
+        ListView {
             objectName: "playlistDownloadFailures"
+            width: parent.width
+            height: Math.min(contentHeight, 156)
+            visible: count > 0
+            clip: true
+            interactive: contentHeight > height
             model: page.downloader.failures
             delegate: Item {
                 id: failure
                 required property var modelData
-                width: downloadPanel.width
+                width: ListView.view.width
                 height: Math.max(48, failureText.implicitHeight + 8)
                 Column {
                     id: failureText

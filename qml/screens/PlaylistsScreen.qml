@@ -52,7 +52,8 @@ Item {
 
     component ImportButton: AbstractButton {
         objectName: "importPlaylistButton"
-        implicitWidth: importLabel.implicitWidth + 24
+        implicitWidth: contentItem.implicitWidth + 24
+        focusPolicy: Qt.TabFocus
         implicitHeight: 36
         contentItem: Row {
             spacing: 4

@@ -49,6 +49,8 @@ void FileChooser::ask(bool save, const QString &title, const QString &suggestedN
         dialog->selectFile(QDir(documents).filePath(suggestedName));
     }
     dialog->setWindowModality(Qt::ApplicationModal);
-    connect(dialog, &QFileDialog::urlSelected, this, &FileChooser::chosen);
+    // (urlSelected comes from the platform's own dialogs only)
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString &path) { emit chosen(QUrl::fromLocalFile(path)); });
     dialog->open();
 }

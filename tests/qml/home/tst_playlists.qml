@@ -395,7 +395,8 @@ TestCase {
         tryVerify(() => !screen.downloader.running, 15000)
         compare(progress.text, "Baixados 3 de 4 itens · 117 KB de 117 KB")
         compare(failures.count, 1)
-        const failed = failures.itemAt(0)
+        let failed = null
+        tryVerify(() => (failed = failures.itemAtIndex(0)) !== null)
         compare(findChild(failed, "failedTitle").text, "Faixa 64")
         verify(findChild(failed, "failedMessage").text.startsWith("Falhou: "))
         tryVerify(() => [0, 1, 2].every(i => screen.playlistItems.get(i).http === false), 5000)

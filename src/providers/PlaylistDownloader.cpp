@@ -28,9 +28,13 @@ PlaylistDownloader::PlaylistDownloader(DownloadsModel &downloads, QObject *paren
 bool PlaylistDownloader::isDownloadable(const Media &media)
 {
     static const QStringList streamedVideos = {u"youtube_video"_s, u"m3u8_video"_s, u"mpd_video"_s};
-    if (media.streamUrl.isEmpty() || !media.canDownload.value_or(true))
+    if (media.streamUrl.isEmpty())
         return false;
-    return media.mediaType.toLower() != "video"_L1 || !streamedVideos.contains(media.videoType);
+    // Audio downloads as from the player, whatever the row's flag: playlist rows rewritten by
+    // the database say "no download" for every item.
+    if (media.mediaType.toLower() != "video"_L1)
+        return true;
+    return media.canDownload.value_or(true) && !streamedVideos.contains(media.videoType);
 }
 
 void PlaylistDownloader::downloadAll(MediaListModel *items, qint64 playlistId)

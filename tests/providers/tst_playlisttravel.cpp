@@ -399,6 +399,9 @@ private slots:
             entries.append(singleKeyItem(i, served(u"/media/all/%1.wav"_s.arg(i), 1000 * i)));
         const QString missing = m_service.baseUrl().toString() + u"/media/all/7.wav"_s;
         entries.append(singleKeyItem(7, missing));
+        // A row the database rewrote says "no download" whatever the catalogue said; an audio
+        // item downloads all the same, as from the player.
+        entries[1].canDownload = false;
         entries.append(youtube);
         entries.append(entries.first()); // the same stream twice: one download
         const qint64 id = program.playlist(u"Tudo"_s, entries);

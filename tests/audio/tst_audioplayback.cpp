@@ -7,6 +7,7 @@
 #include "audio/GstAudioEngine.h"
 #include "providers/AudioPlayerModel.h"
 #include "support/AwaitTask.h"
+#include "support/Slowdown.h"
 #include "support/TempHome.h"
 #include "support/ToneProbe.h"
 #include "support/WavServer.h"
@@ -122,7 +123,7 @@ private slots:
         }
         const qint64 longest = probe.longestWaitNs(from, ToneProbe::nowNs()) / 1'000'000;
         qInfo() << "longest wait between buffers:" << steady << "ms playing on," << longest << "ms across the jumps";
-        QVERIFY2(longest - steady <= 100, qPrintable(u"a gap of %1 ms"_s.arg(longest - steady)));
+        QVERIFY2(longest - steady <= 100 * slowdown, qPrintable(u"a gap of %1 ms"_s.arg(longest - steady)));
         const QList<QList<QVariant>> all = positions;
         QVERIFY(std::none_of(all.begin(), all.end(), [](const QList<QVariant> &p) { return p.at(0).toLongLong() > 3700; }));
         engine.stop();

@@ -338,12 +338,16 @@ void TestGstAudioEngine::tempoKeepsThePitchAndTheSongsTime()
     GstAudioEngine engine(probe.element());
     Record record(engine);
     engine.setTempo(0.8);
+    engine.play(file(u"twelve.wav"_s));
+    // Timed from the first report, so that the time the start takes does not count.
+    QTRY_VERIFY2_WITH_TIMEOUT(record.lastPosition() >= 0, record.describe(), 10'000);
     QElapsedTimer clock;
     clock.start();
-    engine.play(file(u"twelve.wav"_s));
+    const qint64 from = record.lastPosition();
     QTRY_VERIFY2_WITH_TIMEOUT(record.lastPosition() >= 10'000, record.describe(), 20'000);
-    const qint64 wall = clock.elapsed();
-    QVERIFY2(wall >= 12'200 && wall <= 13'200, QByteArray::number(wall));
+    const qint64 expected = (record.lastPosition() - from) * 100 / 80;
+    QVERIFY2(qAbs(clock.elapsed() - expected) <= 400,
+             qPrintable(u"%1 ms for %2 ms expected"_s.arg(clock.elapsed()).arg(expected)));
     QVERIFY2(qAbs(record.lastDuration() - 12'000) <= 30, record.describe());
     const auto heard = probe.frequencyBetween(ToneProbe::nowNs() - 3'000'000'000, ToneProbe::nowNs());
     QVERIFY(heard);

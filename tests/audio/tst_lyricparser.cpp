@@ -1,5 +1,6 @@
 #include "audio/LyricLinesModel.h"
 #include "audio/LyricParser.h"
+#include "support/Slowdown.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -45,19 +46,6 @@ qint64 threadCpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
-
-// How many times slower than a plain build a sanitizer build runs, for time bounds.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int slowdown = 5;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int slowdown = 5;
-#else
-constexpr int slowdown = 1;
-#endif
-#else
-constexpr int slowdown = 1;
-#endif
 
 } // namespace
 

@@ -92,6 +92,20 @@ Item {
             centreOn(currentIndex, false)
     }
 
+    // Gives the keyboard focus to the next line with something to show from `index` in
+    // direction `step` (+1 or -1).
+    function focusLine(index, step) {
+        for (let i = index + step; i >= 0 && i < list.count; i += step) {
+            if (lines.line(i).chord.length === 0 && lines.line(i).lyric.length === 0)
+                continue
+            list.positionViewAtIndex(i, ListView.Contain)
+            const item = list.itemAtIndex(i)
+            if (item)
+                item.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+    }
+
     function hideSelection() {
         selection.selecting = false
         snapTimer.stop()
@@ -164,7 +178,10 @@ Item {
             width: ListView.view.width
             height: empty ? 0 : chordText.height + (showsLyric ? view.chordLyricGap + lyricText.height : 0) + view.lineGap
             visible: !empty
-            activeFocusOnTab: !empty
+            // One Tab stop, the current line; the arrows go on to the lines around it.
+            activeFocusOnTab: !empty && current
+            Keys.onUpPressed: view.focusLine(index, -1)
+            Keys.onDownPressed: view.focusLine(index, 1)
 
             MouseArea {
                 anchors.fill: parent

@@ -90,7 +90,8 @@ private:
 
     GstElement *m_pipeline = nullptr;
     // playbin's audio sink: [filter slot] ! [output], both owned by the bin
-    // The pipeline is made at the first play(), so that an engine costs nothing until then.
+    // The pipeline is made at the first play() (or key shift), so that an engine costs
+    // nothing until then.
     bool ensurePipeline();
     void forgetSource();
     QString m_sinkDescription;

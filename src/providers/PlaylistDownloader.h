@@ -14,8 +14,8 @@ class MediaListModel;
 // the downloads (DownloadsModel, five at a time), started from this playlist so that its rows
 // switch to the local files as each finishes. Follows them for the screen: items done of
 // total, bytes, the ones that failed (tried again with retry()), and allDone() once every one
-// is local. Items that can only be streamed (YouTube, HLS, DASH, or not downloadable) are
-// counted apart and left as they are.
+// is local. Items that can only be streamed (see isDownloadable()) are counted apart and
+// left as they are.
 class PlaylistDownloader : public QObject
 {
     Q_OBJECT
@@ -45,7 +45,8 @@ public:
     qint64 bytesTotal() const;
     QVariantList failures() const;
 
-    // Whether `media` can be kept as a file (a plain audio or video file the service lets go).
+    // Whether `media` can be kept as a file: any audio item, as from the player, and a video
+    // the service lets go that is a plain file (not YouTube, HLS or DASH).
     static bool isDownloadable(const Media &media);
 
     // Starts the downloads of the items of `items` that still stream, for playlist

@@ -145,8 +145,9 @@ QCoro::Task<bool> PlaylistTransfer::exportTo(Playlists playlist, QString path)
                                : m_downloads.downloadFolder();
     bool ok = false;
     QString message;
+    SQLiteDbProvider &database = m_database; // outlives this object, which may go during the waits
     try {
-        auto reading = m_database.getAllPlaylistsMedia(playlist.id);
+        auto reading = database.getAllPlaylistsMedia(playlist.id);
         // (not inside the braces: g++ 12 frees the result of a co_await in an initialiser list twice)
         QList<Media> entries = co_await std::move(reading);
         PlaylistFile file{playlist, std::move(entries)};
@@ -174,6 +175,9 @@ QCoro::Task<bool> PlaylistTransfer::importFrom(QString path)
     setBusy(true);
     bool ok = false;
     QString message;
+    // These outlive this object, which may go during the waits.
+    SQLiteDbProvider &database = m_database;
+    PlaylistsModel &playlists = m_playlists;
     // (kept in a variable: g++ 12 mishandles lambda temporaries inside co_await)
     QFuture<PlaylistFile> reading = QtConcurrent::run([path](QPromise<PlaylistFile> &promise) {
         try {
@@ -185,12 +189,11 @@ QCoro::Task<bool> PlaylistTransfer::importFrom(QString path)
     try {
         PlaylistFile file;
         file = co_await reading;
-        auto storing = m_database.importPlaylist(file.playlist, file.entries);
+        auto storing = database.importPlaylist(file.playlist, file.entries);
         const Playlists stored = co_await std::move(storing);
         ok = true;
         message = u"Playlist \"%1\" importada com %2 item(s)."_s.arg(stored.title).arg(file.entries.size());
-        if (self)
-            co_await m_playlists.getPlaylists();
+        co_await playlists.getPlaylists();
     } catch (const FormatError &error) {
         message = u"A playlist não foi importada. "_s + error.message();
     } catch (const std::exception &error) {

@@ -126,10 +126,9 @@ void PracticeTools::pressA()
         clearLoop();
         return;
     }
-    const LyricLine line = currentLine();
     if (m_lines.count() == 0)
         return;
-    m_loopStart = std::max<qint64>(0, line.start - m_lyricOffset);
+    m_loopStart = std::max<qint64>(0, currentLine().start - m_lyricOffset);
     emit changed();
 }
 

@@ -5,14 +5,12 @@
 #include "providers/PlaylistMediaScreenModel.h"
 #include "providers/PlaylistsModel.h"
 #include "service/ContentService.h"
+#include "support/PlaylistInsertFault.h"
 #include "support/AwaitTask.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoroFuture>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,21 +80,7 @@ struct Fixture
         QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), 5000);
     }
 
-    // Makes every insert of an item titled "boom" fail, through another connection.
-    void failInsertsOfBoom()
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"saboteur"_s);
-        other.setDatabaseName(database.path());
-        QVERIFY(other.open());
-        QSqlQuery query(other);
-        QVERIFY2(query.exec(u"CREATE TRIGGER boom BEFORE INSERT ON media_playlists WHEN NEW.title = 'boom' "
-                            "BEGIN SELECT RAISE(ABORT, 'boom'); END"_s),
-                 qPrintable(query.lastError().text()));
-        query.finish();
-        other.close();
-        other = {};
-        QSqlDatabase::removeDatabase(u"saboteur"_s);
-    }
+    void failInsertsOfBoom() { failPlaylistInsertsOfBoom(database.path()); }
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "providers/PlaylistTransfer.h"
 #include "providers/PlaylistsModel.h"
 #include "service/ContentService.h"
+#include "support/PlaylistInsertFault.h"
 #include "support/AwaitTask.h"
 #include "support/FakeContentService.h"
 
@@ -20,9 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -171,21 +169,7 @@ struct Program
         awaitTask(downloads->getDownloads());
     }
 
-    // Makes every insert of an item titled "boom" fail, through another connection.
-    void failInsertsOfBoom()
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"saboteur"_s);
-        other.setDatabaseName(database.path());
-        QVERIFY(other.open());
-        QSqlQuery query(other);
-        QVERIFY2(query.exec(u"CREATE TRIGGER boom BEFORE INSERT ON media_playlists WHEN NEW.title = 'boom' "
-                            "BEGIN SELECT RAISE(ABORT, 'boom'); END"_s),
-                 qPrintable(query.lastError().text()));
-        query.finish();
-        other.close();
-        other = {};
-        QSqlDatabase::removeDatabase(u"saboteur"_s);
-    }
+    void failInsertsOfBoom() { failPlaylistInsertsOfBoom(database.path()); }
 };
 
 } // namespace

@@ -149,11 +149,21 @@ TestCase {
         const line = lyricLine(2)
         mouseDoubleClickSequence(line)
         tryVerify(() => lastCall("seekms ") === "seekms 6000")
-        // From the keyboard: Enter on the focused line.
-        const first = lyricLine(0)
-        first.forceActiveFocus()
+        // From the keyboard: Enter on the focused line. Only the current line is a Tab stop,
+        // and the arrows move to the lines around it.
+        TestSupport.engineReportsPosition(4500)
+        tryVerify(() => lyricLine(1).activeFocusOnTab)
+        verify(!lyricLine(0).activeFocusOnTab && !lyricLine(2).activeFocusOnTab)
+        lyricLine(1).forceActiveFocus()
+        keyClick(Qt.Key_Up)
+        verify(lyricLine(0).activeFocus)
         keyClick(Qt.Key_Return)
         tryVerify(() => lastCall("seekms ") === "seekms 2000")
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        verify(lyricLine(2).activeFocus)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => lastCall("seekms ") === "seekms 6000")
     }
 
     function test_lineSeekAllowsForTheDisplayOffset() {

@@ -54,7 +54,10 @@ Item {
                         objectName: "miniPlayerTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 50 - 30 - 50 - 30 - 5 * parent.spacing
-                        text: mini.media ? mini.media.title : ""
+                        // Between two songs of a set: the next one, and when it starts.
+                        text: AudioPlayerModel.set.waiting
+                              ? "A seguir: " + AudioPlayerModel.set.nextTitle + " · " + TimUtil.formatSeconds(AudioPlayerModel.set.pauseLeft)
+                              : mini.media ? mini.media.title : ""
                         color: "#ffffff"
                         font.pixelSize: 15
                     }

@@ -90,10 +90,19 @@ Rectangle {
             MarqueeWidget {
                 objectName: "playerTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 64
+                width: parent.width - 48 - stageButton.width
                 text: page.hasMedia ? page.media.title : ""
                 color: "#ffffff"
                 font.pixelSize: 18
+            }
+            IconButton {
+                id: stageButton
+                objectName: "stageButton"
+                width: 48
+                height: 40
+                icon: "cast"
+                color: Stage.isOpen ? "#4caf50" : "#ffffff"
+                onClicked: stageMenu.popup(stageButton, 0, stageButton.height)
             }
         }
 
@@ -195,5 +204,50 @@ Rectangle {
 
     DisplaySettingsDialog {
         id: settings
+    }
+
+    // "Palco": the lyrics on a screen of their own. One entry per connected screen (full
+    // screen there) and one for a window of its own; the last choice is checked.
+    Menu {
+        id: stageMenu
+        objectName: "stageMenu"
+        readonly property string chosen: AudioPlayerModel.stage.screenName
+
+        Instantiator {
+            model: Qt.application.screens
+            delegate: MenuItem {
+                required property var modelData
+                required property int index
+                objectName: "stageScreen" + index
+                text: "Palco na tela " + (index + 1) + " (" + modelData.width + " × " + modelData.height + ")"
+                      + (page.Window.window && modelData.name === page.Window.window.screen.name ? " · esta" : "")
+                checkable: true
+                checked: modelData.name === stageMenu.chosen
+                onTriggered: Stage.open(modelData, page.Window.window)
+            }
+            onObjectAdded: (index, item) => stageMenu.insertItem(index, item)
+            onObjectRemoved: (index, item) => stageMenu.removeItem(item)
+        }
+        MenuItem {
+            objectName: "stageInWindow"
+            text: "Palco em uma janela"
+            checkable: true
+            checked: stageMenu.chosen === "" || Stage.screenNamed(stageMenu.chosen) === null
+            onTriggered: Stage.open(null, page.Window.window)
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "stageChords"
+            text: "Acordes no palco"
+            checkable: true
+            checked: AudioPlayerModel.stage.showChords
+            onTriggered: AudioPlayerModel.stage.showChords = checked
+        }
+        MenuItem {
+            objectName: "stageClose"
+            text: "Fechar o palco"
+            enabled: Stage.isOpen
+            onTriggered: Stage.close()
+        }
     }
 }

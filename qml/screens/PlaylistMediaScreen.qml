@@ -169,18 +169,27 @@ Page {
         }
     }
 
-    Row {
+    Flow {
         id: actions
         objectName: "playlistActions"
         anchors.top: summary.bottom
         anchors.left: parent.left
+        anchors.right: parent.right
         anchors.leftMargin: 15
+        anchors.rightMargin: 15
         visible: page.screenModel.itemCount !== 0
-        height: visible ? 50 : 0
+        height: visible ? implicitHeight : 0
+        topPadding: 8
+        bottomPadding: 8
         spacing: 10
         ActionButton {
+            objectName: "playSetButton"
+            iconName: "queue_music"
+            label: "Tocar como set"
+            onClicked: setDialog.open()
+        }
+        ActionButton {
             objectName: "downloadAllButton"
-            anchors.verticalCenter: parent.verticalCenter
             iconName: "cloud_download"
             label: "Baixar tudo"
             enabled: !page.downloader.running
@@ -188,7 +197,6 @@ Page {
         }
         ActionButton {
             objectName: "exportButton"
-            anchors.verticalCenter: parent.verticalCenter
             iconName: "file_upload"
             label: "Exportar"
             enabled: !exporter.busy
@@ -197,11 +205,95 @@ Page {
         }
     }
 
+    // While this playlist plays as a set: which song of how many, and the time left in it.
+    Item {
+        id: setProgress
+        readonly property PlaylistSet set: AudioPlayerModel.set
+        anchors.top: actions.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 15
+        anchors.rightMargin: 15
+        visible: set.active && page.playlist !== null && set.playlistId === page.playlist.id
+        height: visible ? setText.implicitHeight + 8 : 0
+        Text {
+            id: setText
+            objectName: "setProgress"
+            width: parent.width
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: AppThemeData.foreground
+            text: "Set: música " + setProgress.set.songNumber + " de " + setProgress.set.songCount
+                  + " · faltam " + (setProgress.set.timeLeftKnown ? "" : "mais de ")
+                  + TimUtil.formatSeconds(setProgress.set.timeLeft)
+                  + (setProgress.set.waiting ? " · a seguir: " + setProgress.set.nextTitle + " em "
+                                               + TimUtil.formatSeconds(setProgress.set.pauseLeft) : "")
+        }
+    }
+
+    // Starts the set, after the pause between the songs is chosen (it is kept for the next set).
+    Dialog {
+        id: setDialog
+        objectName: "setDialog"
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 400)
+        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+        title: "Tocar como set"
+        onAccepted: {
+            AudioPlayerModel.set.pauseSeconds = pause.value
+            AudioPlayerModel.playAsSet(page.playlistItems, page.playlist.id)
+            Navigator.push("/playerpage")
+        }
+        onAboutToShow: pause.value = AudioPlayerModel.set.pauseSeconds
+        contentItem: Column {
+            spacing: 12
+            Label {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: "As faixas de áudio tocam em ordem, uma vez cada. Espaço começa a próxima antes do fim da pausa."
+            }
+            Row {
+                spacing: 12
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Pausa entre as músicas"
+                }
+                SpinBox {
+                    id: pause
+                    objectName: "setPause"
+                    from: 0
+                    to: 30
+                    editable: true
+                    textFromValue: (value, locale) => value + " s"
+                    valueFromText: (text, locale) => parseInt(text) || 0
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "setCancel"
+                text: "Cancelar"
+                font.capitalization: Font.MixedCase
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "setStart"
+                text: "Começar"
+                font.capitalization: Font.MixedCase
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+    }
+
     // The progress of "Baixar tudo": items done of all, bytes, and the items that failed.
     Column {
         id: downloadPanel
         objectName: "playlistDownloadPanel"
-        anchors.top: actions.bottom
+        anchors.top: setProgress.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: 15

@@ -55,6 +55,10 @@ AudioPlayerModel::AudioPlayerModel(AudioEngine &engine, Preferences &preferences
     connect(&m_engine, &AudioEngine::positionChanged, this, &AudioPlayerModel::onPosition);
     connect(&m_engine, &AudioEngine::stateChanged, this, &AudioPlayerModel::onState);
     connect(&m_engine, &AudioEngine::errorOccurred, this, &AudioPlayerModel::onError);
+    connect(&m_set, &PlaylistSet::startSong, this, [this](int index) {
+        if (index >= 0 && index < m_queue.size())
+            startAudioPlayBack(m_queue[index], index);
+    });
 }
 
 AudioPlayerModel *AudioPlayerModel::create(QQmlEngine *, QJSEngine *)
@@ -118,7 +122,11 @@ void AudioPlayerModel::onState(AudioEngine::State state)
 
 QCoro::Task<> AudioPlayerModel::handleCompleted()
 {
-    if (m_isRepeatMode && m_currentMedia) {
+    if (m_set.songEnded()) {
+        // A set: the pause before its next song. Play cuts it short.
+        m_isPlaying = false;
+        emit changed();
+    } else if (m_isRepeatMode && m_currentMedia) {
         const Media again = *m_currentMedia;
         co_await startAudioPlayBack(again, m_currentQueueIndex);
     } else if (m_currentIndex + 1 < m_queue.size()) {
@@ -156,6 +164,7 @@ void AudioPlayerModel::sinkProgress(qint64 positionMs)
 
 QCoro::Task<> AudioPlayerModel::preparePlaylist(QList<Media> queue, Media item, int indexInQueue)
 {
+    m_set.stop(); // another queue: whatever set played is over
     m_queue = std::move(queue);
     emit queueChanged();
     startAudioPlayBack(std::move(item), indexInQueue);
@@ -199,6 +208,8 @@ QCoro::Task<> AudioPlayerModel::playAudioNow(Media item)
     m_lyricsModel.setTexts(m_currentChords, m_currentLyrics);
     emit changed();
     m_currentIndex = m_currentQueueIndex >= 0 ? m_currentQueueIndex : 0;
+    m_set.songStarted(m_currentQueueIndex);
+    m_stage.itemStarted();
     m_isLoading = true;
     m_isPlaying = false;
     m_restartOnPlay = false;
@@ -259,6 +270,10 @@ QCoro::Task<> AudioPlayerModel::_pauseBackgroundAudio()
 
 QCoro::Task<> AudioPlayerModel::_resumeBackgroundAudio()
 {
+    if (m_set.isWaiting()) {
+        m_set.skipPause();
+        co_return;
+    }
     if (m_restartOnPlay && m_currentMedia) {
         // Nothing loaded to resume (played to the end, or could not be loaded): start the
         // item again from its beginning, in the key it was in. The user asked for it, so
@@ -276,6 +291,7 @@ QCoro::Task<> AudioPlayerModel::_resumeBackgroundAudio()
 QCoro::Task<> AudioPlayerModel::_stopBackgroundAudio()
 {
     m_engine.pause();
+    m_set.stop();
     m_currentMedia.reset();
     emit changed();
     co_return;
@@ -467,6 +483,7 @@ void AudioPlayerModel::additemsecs()
     if (m_lyricOffset < 40)
         m_lyricOffset += 2;
     m_practice.setLyricOffsetMs(m_lyricOffset * 1000);
+    m_stage.setLyricOffsetMs(m_lyricOffset * 1000);
     emit changed();
 }
 
@@ -475,6 +492,7 @@ void AudioPlayerModel::reitemsecs()
     if (m_lyricOffset >= -39)
         m_lyricOffset -= 2;
     m_practice.setLyricOffsetMs(m_lyricOffset * 1000);
+    m_stage.setLyricOffsetMs(m_lyricOffset * 1000);
     emit changed();
 }
 
@@ -551,6 +569,21 @@ void AudioPlayerModel::play(const QVariantList &queue, int index)
         return;
     const Media item = items[index];
     preparePlaylist(std::move(items), item, index);
+}
+
+void AudioPlayerModel::playAsSet(const MediaListModel *items, qint64 playlistId)
+{
+    if (!items)
+        return;
+    QList<Media> songs;
+    for (const Media &item : items->items())
+        if (item.mediaType.compare(u"audio"_s, Qt::CaseInsensitive) == 0)
+            songs.append(item);
+    if (songs.isEmpty())
+        return;
+    const Media first = songs.first();
+    preparePlaylist(songs, first, 0);
+    m_set.begin(songs, playlistId);
 }
 
 QVariant AudioPlayerModel::currentDownloadRecord() const

@@ -4,7 +4,10 @@
 #include "audio/AudioEngine.h"
 #include "audio/LyricLinesModel.h"
 #include "models/Media.h"
+#include "models/MediaListModel.h"
+#include "providers/PlaylistSet.h"
 #include "providers/PracticeTools.h"
+#include "providers/StageCue.h"
 
 #include <QCoroTask>
 #include <QColor>
@@ -49,6 +52,8 @@ class AudioPlayerModel : public QObject
     Q_PROPERTY(int lyricOffset READ lyricOffset NOTIFY changed)
     Q_PROPERTY(LyricLinesModel *lyricsModel READ lyricsModel CONSTANT)
     Q_PROPERTY(PracticeTools *practice READ practice CONSTANT)
+    Q_PROPERTY(PlaylistSet *set READ set CONSTANT)
+    Q_PROPERTY(StageCue *stage READ stage CONSTANT)
 
 public:
     // One chip of the variant row.
@@ -88,6 +93,8 @@ public:
     // The chord lines of the variant playing, each with its lyric line.
     LyricLinesModel *lyricsModel() { return &m_lyricsModel; }
     PracticeTools *practice() { return &m_practice; }
+    PlaylistSet *set() { return &m_set; }
+    StageCue *stage() { return &m_stage; }
 
     // Starts `item` with `queue` as the play queue. `indexInQueue` says which element of the
     // queue the item is; an item that is not one of them (-1) counts as position 0.
@@ -123,6 +130,8 @@ public:
 
     // From QML: the same operations, started without waiting.
     Q_INVOKABLE void play(const QVariantList &queue, int index);
+    // Plays the audio items of a playlist in order as a set, from the first.
+    Q_INVOKABLE void playAsSet(const MediaListModel *items, qint64 playlistId);
     Q_INVOKABLE void playFromQueue(int index) { startAudioPlayBack(m_queue.value(index), index); }
     Q_INVOKABLE void togglePlay() { onPressed(); }
     Q_INVOKABLE void next() { skipNext(); }
@@ -199,4 +208,6 @@ private:
     int m_lyricOffset = 0;
     LyricLinesModel m_lyricsModel;
     PracticeTools m_practice{m_engine, m_preferences, m_lyricsModel};
+    PlaylistSet m_set{m_engine, m_preferences, m_practice};
+    StageCue m_stage{m_engine, m_preferences, m_lyricsModel};
 };

@@ -102,7 +102,7 @@ Rectangle {
                 height: 40
                 icon: "cast"
                 color: Stage.isOpen ? "#4caf50" : "#ffffff"
-                onClicked: stageMenu.popup(stageButton, 0, stageButton.height)
+                onClicked: stageMenu.popup(stageButton, stageButton.width - stageMenu.width, stageButton.height)
             }
         }
 
@@ -211,28 +211,34 @@ Rectangle {
     Menu {
         id: stageMenu
         objectName: "stageMenu"
+        width: Math.min(300, page.width - 16)
         readonly property string chosen: AudioPlayerModel.stage.screenName
 
+        Label {
+            padding: 12
+            text: "Palco: a letra em outra tela"
+            font.weight: Font.DemiBold
+        }
         Instantiator {
             model: Qt.application.screens
             delegate: MenuItem {
                 required property var modelData
                 required property int index
                 objectName: "stageScreen" + index
-                text: "Palco na tela " + (index + 1) + " (" + modelData.width + " × " + modelData.height + ")"
-                      + (page.Window.window && modelData.name === page.Window.window.screen.name ? " · esta" : "")
+                text: "Tela " + (index + 1) + " (" + modelData.width + " × " + modelData.height + ")"
+                      + (page.Window.window && Stage.same(modelData, page.Window.window.screen) ? " · esta" : "")
                 checkable: true
-                checked: modelData.name === stageMenu.chosen
+                checked: Stage.keyOf(modelData) === stageMenu.chosen
                 onTriggered: Stage.open(modelData, page.Window.window)
             }
-            onObjectAdded: (index, item) => stageMenu.insertItem(index, item)
+            onObjectAdded: (index, item) => stageMenu.insertItem(index + 1, item) // under the heading
             onObjectRemoved: (index, item) => stageMenu.removeItem(item)
         }
         MenuItem {
             objectName: "stageInWindow"
-            text: "Palco em uma janela"
+            text: "Em uma janela"
             checkable: true
-            checked: stageMenu.chosen === "" || Stage.screenNamed(stageMenu.chosen) === null
+            checked: stageMenu.chosen === "" || Stage.screenFor(stageMenu.chosen) === null
             onTriggered: Stage.open(null, page.Window.window)
         }
         MenuSeparator {}

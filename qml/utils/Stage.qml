@@ -10,11 +10,32 @@ QtObject {
     readonly property bool isOpen: window !== null
     property Component component: null
 
-    // The connected screen of that name, or null.
-    function screenNamed(name) {
+    // What a screen is remembered by: its name, with its place among the screens where two
+    // share a name (separate X screens can).
+    function keyOf(screen) {
+        const screens = Qt.application.screens
+        let index = -1
+        let sameName = 0
+        for (let i = 0; i < screens.length; ++i) {
+            if (screens[i].name === screen.name)
+                ++sameName
+            if (same(screens[i], screen))
+                index = i
+        }
+        return sameName > 1 ? screen.name + "#" + index : screen.name
+    }
+
+    // Whether two screen objects stand for the same screen (QML may hand out two wrappers).
+    function same(a, b) {
+        return a.name === b.name && a.virtualX === b.virtualX && a.virtualY === b.virtualY
+            && a.width === b.width && a.height === b.height
+    }
+
+    // The connected screen remembered by `key`, or null.
+    function screenFor(key) {
         const screens = Qt.application.screens
         for (let i = 0; i < screens.length; ++i)
-            if (screens[i].name === name)
+            if (keyOf(screens[i]) === key)
                 return screens[i]
         return null
     }
@@ -22,7 +43,7 @@ QtObject {
     // Opens the stage (or moves it) on `screen`, one of Qt.application.screens, full screen;
     // with no screen, in a window of its own beside `near`, the main window.
     function open(screen, near) {
-        AudioPlayerModel.stage.screenName = screen ? screen.name : ""
+        AudioPlayerModel.stage.screenName = screen ? keyOf(screen) : ""
         if (!component)
             component = Qt.createComponent(Qt.resolvedUrl("../audio_player/StageWindow.qml"))
         if (!window) {
@@ -36,7 +57,7 @@ QtObject {
             window.y = screen.virtualY
             window.width = screen.width
             window.height = screen.height
-            window.showFullScreen()
+            window.visibility = Window.FullScreen // (showFullScreen() would ask for the keyboard)
         } else {
             window.fullScreen = false
             if (near) {

@@ -32,26 +32,6 @@ floor_pid=$!
 bench_pids+=($floor_pid)
 sleep "$settle"
 
-# cpu_ticks PID: the CPU time the process has used so far, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-
-# sample SECONDS PID...: the share of one core each process used over the next SECONDS, in %.
-sample() {
-    local span=$1; shift
-    local -a before=()
-    local pid started ended
-    for pid in "$@"; do before+=("$(cpu_ticks "$pid")"); done
-    started=$(date +%s%N)
-    sleep "$span"
-    ended=$(date +%s%N)
-    local i=0
-    for pid in "$@"; do
-        awk -v a="${before[$i]}" -v b="$(cpu_ticks "$pid")" -v hz="$(getconf CLK_TCK)" -v ns=$((ended - started)) \
-            'BEGIN { printf "%.1f\n", (b - a) / hz / (ns / 1e9) * 100 }'
-        i=$((i + 1))
-    done
-}
-
 # minimise DISPLAY TITLE: what a window manager does when the user minimises the window: the
 # window's WM_STATE becomes Iconic and the window is unmapped.
 minimise() {

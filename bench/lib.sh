@@ -47,7 +47,8 @@ await_address() {
     exit 2
 }
 
-# start_display: an Xvfb of its own, 1400x900; sets $display.
+# start_display [XVFB ARGUMENT...]: an Xvfb of its own, 1400x900 (more screens with
+# "-screen 1 WxHxD"); sets $display.
 start_display() {
     command -v Xvfb >/dev/null || { echo "missing Xvfb" >&2; exit 2; }
     local pid log=$work/xvfb.${#bench_pids[@]}
@@ -55,10 +56,10 @@ start_display() {
     if [ ${#bench_displays[@]} -gt 0 ]; then
         display=${bench_displays[0]}
         bench_displays=("${bench_displays[@]:1}")
-        Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >"$log" 2>&1 &
+        Xvfb "$display" -screen 0 1400x900x24 "$@" -nolisten tcp >"$log" 2>&1 &
         pid=$!
     else
-        Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$log.display" >"$log" 2>&1 &
+        Xvfb -displayfd 3 -screen 0 1400x900x24 "$@" -nolisten tcp 3>"$log.display" >"$log" 2>&1 &
         pid=$!
     fi
     bench_pids+=($pid)
@@ -98,3 +99,23 @@ EOF
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# cpu_ticks PID: the CPU time the process has used so far, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# sample SECONDS PID...: the share of one core each process used over the next SECONDS, in %.
+sample() {
+    local span=$1; shift
+    local -a before=()
+    local pid started ended
+    for pid in "$@"; do before+=("$(cpu_ticks "$pid")"); done
+    started=$(date +%s%N)
+    sleep "$span"
+    ended=$(date +%s%N)
+    local i=0
+    for pid in "$@"; do
+        awk -v a="${before[$i]}" -v b="$(cpu_ticks "$pid")" -v hz="$(getconf CLK_TCK)" -v ns=$((ended - started)) \
+            'BEGIN { printf "%.1f\n", (b - a) / hz / (ns / 1e9) * 100 }'
+        i=$((i + 1))
+    done
+}

@@ -35,6 +35,8 @@ packages=(
   fonts-material-design-icons-iconfont fonts-dejavu-core fontconfig libfontconfig-dev
   # headless runs and screenshots
   xvfb xauth
+  # pressing buttons in the benchmarks under Xvfb
+  xdotool
 )
 
 sudo_cmd=()

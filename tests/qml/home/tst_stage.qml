@@ -37,6 +37,8 @@ TestCase {
     }
 
     function cleanup() {
+        while (AudioPlayerModel.lyricOffset > 0)
+            AudioPlayerModel.lyricsLater()
         Stage.close()
         AudioPlayerModel.stop()
         AudioPlayerModel.stage.showChords = true
@@ -133,6 +135,23 @@ TestCase {
         compare(shown(stage, "stageChord"), "")
         compare(shown(stage, "stageLine"), "segunda linha")
         tryVerify(() => TestSupport.storedPreference("stage_show_chords") === false)
+    }
+
+    // The display offset of the player moves the stage's lines too.
+    function test_theStageTakesThePlayersOffset() {
+        const page = openPlayer(media(5))
+        const stage = openStage(page)
+        mouseClick(findChild(page, "displaySettingsButton"))
+        const dialog = findChild(window.Overlay.overlay, "displaySettingsDialog") || findChild(page, "displaySettingsDialog")
+        tryCompare(dialog, "opened", true)
+        mouseClick(findChild(dialog, "offsetEarlier"))
+        mouseClick(findChild(dialog, "displaySettingsOk"))
+        tryCompare(dialog, "visible", false)
+        compare(AudioPlayerModel.lyricOffset, 2)
+        TestSupport.engineReportsPosition(2100)
+        compare(shown(stage, "stageLine"), "primeira linha")
+        TestSupport.engineReportsPosition(1100)
+        compare(shown(stage, "stageCountdown"), "1")
     }
 
     function test_theMainWindowKeepsTheKeyboardAndEscClosesTheStage() {

@@ -107,8 +107,10 @@ ApplicationWindow {
     property bool closeConfirmed: false
     onClosing: close => {
         const shell = stack.depth === 1 ? stack.currentItem : null
-        if (closeConfirmed || !shell || typeof shell.confirmExit !== "function")
+        if (closeConfirmed || !shell || typeof shell.confirmExit !== "function") {
+            Stage.close() // the stage goes with the window: nothing of the program stays behind
             return
+        }
         close.accepted = false
         askToQuit(shell)
     }

@@ -169,6 +169,12 @@ TestCase {
         compare(stack().currentItem.objectName, "playPage")
     }
 
+    function test_closingTheMainWindowClosesTheStage() {
+        openStage(openPlayer(media(6)))
+        window.close()
+        tryCompare(Stage, "isOpen", false)
+    }
+
     function test_aLongLineShrinksThenWrapsBetweenWords() {
         const longLine = "uma linha bem mais comprida que as outras para caber inteira"
         const endless = Array(40).fill("palavra").join(" ")

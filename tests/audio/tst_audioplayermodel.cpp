@@ -1,6 +1,7 @@
 #include "app/ImageCacheFactory.h"
 #include "app/ImageDiskCache.h"
 #include "app/Preferences.h"
+#include "models/MediaListModel.h"
 #include "providers/AudioPlayerModel.h"
 #include "support/AwaitTask.h"
 #include "support/FakeAudioEngine.h"
@@ -320,6 +321,69 @@ private slots:
         QCOMPARE(f.engine.lastPlayed(), QUrl::fromLocalFile(f.model->downloadFolder() + u"/9.wav"_s).toString());
         QVERIFY(f.model->pitchChips().isEmpty());
         QCOMPARE(f.model->downloadFolder(), f.home.path() + u"/Documents/tonvela"_s);
+    }
+
+    // What is left of a set: this song at its tempo, the pauses and the later songs' lengths.
+    void setTimeLeft_data()
+    {
+        QTest::addColumn<int>("tempo");
+        QTest::addColumn<bool>("lastLengthKnown");
+        QTest::addColumn<bool>("ended"); // the first song ended: the pause before the second
+        QTest::addColumn<int>("left");
+        QTest::addColumn<bool>("known");
+        // Songs of 60, 90 and 120 s, 5 s between them, 10 s into the first.
+        QTest::newRow("playing") << 100 << true << false << 50 + 5 + 90 + 5 + 120 << true;
+        QTest::newRow("playing at 80 %") << 80 << true << false << 63 + 5 + 90 + 5 + 120 << true;
+        QTest::newRow("a length unknown") << 100 << false << false << 50 + 5 + 90 + 5 << false;
+        QTest::newRow("in the pause") << 100 << true << true << 5 + 90 + 5 + 120 << true;
+    }
+
+    void setTimeLeft()
+    {
+        QFETCH(int, tempo);
+        QFETCH(bool, lastLengthKnown);
+        QFETCH(bool, ended);
+        QFETCH(int, left);
+        QFETCH(bool, known);
+        Fixture f;
+        QList<Media> songs = queueOf(3);
+        songs[0].duration = 60'000;
+        songs[1].duration = 90'000;
+        if (lastLengthKnown)
+            songs[2].duration = 120'000;
+        MediaListModel playlist;
+        playlist.setItems(songs);
+        f.model->playAsSet(&playlist, 7);
+        PlaylistSet &set = *f.model->set();
+        QTRY_COMPARE(f.engine.lastPlayed(), songs[0].streamUrl);
+        QVERIFY(set.isActive());
+        emit f.engine.durationChanged(60'000);
+        f.model->practice()->changeTempo(tempo);
+        emit f.engine.positionChanged(10'000);
+        if (ended)
+            emit f.engine.stateChanged(AudioEngine::State::Completed);
+        QCOMPARE(set.isWaiting(), ended);
+        QCOMPARE(set.timeLeft(), left);
+        QCOMPARE(set.timeLeftKnown(), known);
+    }
+
+    // Downloaded songs play from their files, in the set's order, after its pause.
+    void aSetPlaysDownloadedSongsFromTheirFiles()
+    {
+        Fixture f;
+        QTRY_VERIFY(!f.model->downloadFolder().isEmpty());
+        QList<Media> songs = queueOf(2);
+        songs[1].http = false;
+        songs[1].streamUrl = u"2.wav"_s;
+        MediaListModel playlist;
+        playlist.setItems(songs);
+        f.model->set()->setPauseSeconds(0);
+        f.model->playAsSet(&playlist, 7);
+        QTRY_COMPARE(f.engine.lastPlayed(), songs[0].streamUrl);
+        emit f.engine.durationChanged(60'000);
+        emit f.engine.stateChanged(AudioEngine::State::Completed);
+        QTRY_COMPARE(f.engine.lastPlayed(), QUrl::fromLocalFile(f.model->downloadFolder() + u"/2.wav"_s).toString());
+        QCOMPARE(f.model->set()->songNumber(), 2);
     }
 
     void positionsAndSeeking()

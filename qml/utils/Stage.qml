@@ -7,6 +7,7 @@ import Tonvela
 QtObject {
     id: stage
     property Window window: null // the open stage
+    property Window opener: null // the main window, which has the keyboard back when the stage goes
     readonly property bool isOpen: window !== null
     property Component component: null
 
@@ -44,6 +45,7 @@ QtObject {
     // with no screen, in a window of its own beside `near`, the main window.
     function open(screen, near) {
         AudioPlayerModel.stage.screenName = screen ? keyOf(screen) : ""
+        opener = near
         if (!component)
             component = Qt.createComponent(Qt.resolvedUrl("../audio_player/StageWindow.qml"))
         if (!window) {
@@ -79,5 +81,7 @@ QtObject {
         const closing = window
         window = null
         closing.destroy()
+        if (opener)
+            opener.requestActivate()
     }
 }

@@ -167,6 +167,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(Stage, "isOpen", false)
         compare(stack().currentItem.objectName, "playPage")
+        tryVerify(() => window.active, 1000, "the keyboard did not come back to the main window")
     }
 
     function test_closingTheMainWindowClosesTheStage() {

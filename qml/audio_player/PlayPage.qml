@@ -91,7 +91,10 @@ Rectangle {
                 objectName: "playerTitle"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 48 - stageButton.width
-                text: page.hasMedia ? page.media.title : ""
+                // Between two songs of a set: the next one, and when it starts.
+                text: AudioPlayerModel.set.waiting
+                      ? "A seguir: " + AudioPlayerModel.set.nextTitle + " · " + TimUtil.formatSeconds(AudioPlayerModel.set.pauseLeft)
+                      : page.hasMedia ? page.media.title : ""
                 color: "#ffffff"
                 font.pixelSize: 18
             }

@@ -237,6 +237,7 @@ TestCase {
         verify(set.waiting)
         compare(shown(stage, "stageUpNextTitle"), "A seguir: Faixa 13")
         compare(shown(stage, "stageUpNextTime"), "0:01")
+        compare(findChild(stack().currentItem, "playerTitle").text, "A seguir: Faixa 13 · 0:01")
         const pauseStart = Date.now()
         tryVerify(() => TestSupport.lastPlayed() === "http://127.0.0.1:9/13.wav", 3000)
         verify(Date.now() - pauseStart >= 900, "the pause was cut short")

@@ -135,6 +135,12 @@ ApplicationWindow {
             Notices.show("Não foi possível tocar esta faixa")
         }
     }
+    Connections {
+        target: AudioPlayerModel.set
+        function onFinished() {
+            Notices.show("Fim do set", 4000)
+        }
+    }
     // A change to the lists that could not be stored: the lists show what is stored.
     Connections {
         target: PlaylistsModel

@@ -267,11 +267,14 @@ TestCase {
         compare(set.songNumber, 3)
         tryCompare(findChild(home(), "miniPlayerTitle"), "text", "Faixa 14")
 
-        // The last song ends the set, as the end of any queue.
+        // The last song ends the set, as the end of any queue, and says so.
         TestSupport.engineReportsDuration(185000)
         TestSupport.engineReportsCompletion()
         verify(!set.active)
         verify(!AudioPlayerModel.isPlaying)
+        let notice = null
+        tryVerify(() => (notice = findChild(window.Overlay.overlay, "noticeBar")) !== null)
+        compare(notice.text, "Fim do set")
     }
 
     // Another list started from anywhere ends the set.

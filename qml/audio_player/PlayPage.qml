@@ -209,6 +209,14 @@ Rectangle {
         id: settings
     }
 
+    // A menu entry whose check mark shows `chosen`, whatever a click does to it.
+    component ChoiceItem: MenuItem {
+        property bool chosen
+        checkable: true
+        checked: chosen
+        onToggled: checked = Qt.binding(() => chosen)
+    }
+
     // "Palco": the lyrics on a screen of their own. One entry per connected screen (full
     // screen there) and one for a window of its own; the last choice is checked.
     Menu {
@@ -224,33 +232,30 @@ Rectangle {
         }
         Instantiator {
             model: Qt.application.screens
-            delegate: MenuItem {
+            delegate: ChoiceItem {
                 required property var modelData
                 required property int index
                 objectName: "stageScreen" + index
                 text: "Tela " + (index + 1) + " (" + modelData.width + " × " + modelData.height + ")"
                       + (page.Window.window && Stage.same(modelData, page.Window.window.screen) ? " · esta" : "")
-                checkable: true
-                checked: Stage.keyOf(modelData) === stageMenu.chosen
+                chosen: Stage.keyOf(modelData) === stageMenu.chosen
                 onTriggered: Stage.open(modelData, page.Window.window)
             }
             onObjectAdded: (index, item) => stageMenu.insertItem(index + 1, item) // under the heading
             onObjectRemoved: (index, item) => stageMenu.removeItem(item)
         }
-        MenuItem {
+        ChoiceItem {
             objectName: "stageInWindow"
             text: "Em uma janela"
-            checkable: true
-            checked: stageMenu.chosen === "" || Stage.screenFor(stageMenu.chosen) === null
+            chosen: stageMenu.chosen === "" || Stage.screenFor(stageMenu.chosen) === null
             onTriggered: Stage.open(null, page.Window.window)
         }
         MenuSeparator {}
-        MenuItem {
+        ChoiceItem {
             objectName: "stageChords"
             text: "Acordes no palco"
-            checkable: true
-            checked: AudioPlayerModel.stage.showChords
-            onTriggered: AudioPlayerModel.stage.showChords = checked
+            chosen: AudioPlayerModel.stage.showChords
+            onTriggered: AudioPlayerModel.stage.showChords = !AudioPlayerModel.stage.showChords
         }
         MenuItem {
             objectName: "stageClose"

@@ -12,7 +12,7 @@ QtObject {
     property Component component: null
 
     // What a screen is remembered by: its name, with its place among the screens where two
-    // share a name (separate X screens can).
+    // share a name (separate X screens can) or it has none. Never "", the window's own mark.
     function keyOf(screen) {
         const screens = Qt.application.screens
         let index = -1
@@ -23,7 +23,7 @@ QtObject {
             if (same(screens[i], screen))
                 index = i
         }
-        return sameName > 1 ? screen.name + "#" + index : screen.name
+        return sameName > 1 || screen.name === "" ? screen.name + "#" + index : screen.name
     }
 
     // Whether two screen objects stand for the same screen (QML may hand out two wrappers).

@@ -135,6 +135,21 @@ TestCase {
         compare(shown(stage, "stageChord"), "")
         compare(shown(stage, "stageLine"), "segunda linha")
         tryVerify(() => TestSupport.storedPreference("stage_show_chords") === false)
+
+        // The menu's marks follow the choices, click after click.
+        const menu = findChild(page, "stageMenu")
+        const entry = name => findChild(menu.contentItem, name) || findChild(menu, name)
+        verify(!entry("stageChords").checked)
+        chooseFromStageMenu(page, "stageChords")
+        compare(shown(stage, "stageChord"), "F")
+        verify(entry("stageChords").checked)
+        verify(entry("stageInWindow").checked)
+        chooseFromStageMenu(page, "stageScreen0")
+        verify(entry("stageScreen0").checked)
+        verify(!entry("stageInWindow").checked)
+        chooseFromStageMenu(page, "stageInWindow")
+        verify(entry("stageInWindow").checked)
+        verify(!entry("stageScreen0").checked, "a screen chosen before still has its mark")
     }
 
     // The display offset of the player moves the stage's lines too.

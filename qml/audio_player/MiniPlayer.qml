@@ -55,8 +55,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 50 - 30 - 50 - 30 - 5 * parent.spacing
                         // Between two songs of a set: the next one, and when it starts.
-                        text: AudioPlayerModel.set.waiting
-                              ? "A seguir: " + AudioPlayerModel.set.nextTitle + " · " + TimUtil.formatSeconds(AudioPlayerModel.set.pauseLeft)
+                        text: AudioPlayerModel.set.waiting ? AudioPlayerModel.set.upNext
                               : mini.media ? mini.media.title : ""
                         color: "#ffffff"
                         font.pixelSize: 15

@@ -92,8 +92,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 48 - stageButton.width
                 // Between two songs of a set: the next one, and when it starts.
-                text: AudioPlayerModel.set.waiting
-                      ? "A seguir: " + AudioPlayerModel.set.nextTitle + " · " + TimUtil.formatSeconds(AudioPlayerModel.set.pauseLeft)
+                text: AudioPlayerModel.set.waiting ? AudioPlayerModel.set.upNext
                       : page.hasMedia ? page.media.title : ""
                 color: "#ffffff"
                 font.pixelSize: 18

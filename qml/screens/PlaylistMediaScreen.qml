@@ -254,10 +254,13 @@ Page {
                 wrapMode: Text.Wrap
                 text: "As faixas de áudio tocam em ordem, uma vez cada. Espaço começa a próxima antes do fim da pausa."
             }
-            Row {
+            // The spin box goes under its label where the dialog is too narrow for both.
+            Flow {
+                width: parent.width
                 spacing: 12
                 Label {
-                    anchors.verticalCenter: parent.verticalCenter
+                    height: pause.height
+                    verticalAlignment: Text.AlignVCenter
                     text: "Pausa entre as músicas"
                 }
                 SpinBox {

@@ -9,6 +9,7 @@
 #include "audio/PaletteExtractor.h"
 #include "audio/PitchVariant.h"
 #include "models/Downloads.h"
+#include "utils/Utility.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -575,10 +576,7 @@ void AudioPlayerModel::playAsSet(const MediaListModel *items, qint64 playlistId)
 {
     if (!items)
         return;
-    QList<Media> songs;
-    for (const Media &item : items->items())
-        if (item.mediaType.compare(u"audio"_s, Qt::CaseInsensitive) == 0)
-            songs.append(item);
+    const QList<Media> songs = Utility::extractMediaByType(items->items(), u"audio"_s); // as "Play All"
     if (songs.isEmpty())
         return;
     const Media first = songs.first();

@@ -2,6 +2,7 @@
 
 #include "app/Preferences.h"
 #include "providers/PracticeTools.h"
+#include "utils/TimUtil.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -58,6 +59,13 @@ QString PlaylistSet::nextTitle() const
 {
     const int next = m_index + 1;
     return isActive() && next < m_songs.size() ? m_songs[next].title : QString();
+}
+
+QString PlaylistSet::upNext() const
+{
+    if (!m_waiting)
+        return {};
+    return u"A seguir: %1 · %2"_s.arg(nextTitle(), TimUtil::stringForSeconds(double(pauseLeft())));
 }
 
 int PlaylistSet::pauseLeft() const

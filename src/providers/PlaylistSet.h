@@ -28,6 +28,7 @@ class PlaylistSet : public QObject
     Q_PROPERTY(bool waiting READ isWaiting NOTIFY changed)
     Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY changed)
     Q_PROPERTY(int pauseLeft READ pauseLeft NOTIFY changed)
+    Q_PROPERTY(QString upNext READ upNext NOTIFY changed)
     Q_PROPERTY(int timeLeft READ timeLeft NOTIFY changed)
     Q_PROPERTY(bool timeLeftKnown READ timeLeftKnown NOTIFY changed)
     Q_PROPERTY(int pauseSeconds READ pauseSeconds WRITE setPauseSeconds NOTIFY pauseSecondsChanged)
@@ -45,6 +46,9 @@ public:
     bool isWaiting() const { return m_waiting; }
     // The song after the one playing (or the one the pause leads to); empty after the last.
     QString nextTitle() const;
+    // In the pause: "A seguir: <título> · m:ss", the next song and when it starts; empty
+    // otherwise.
+    QString upNext() const;
     // Whole seconds, rounded up: of the pause, and of the whole set from now.
     int pauseLeft() const;
     int timeLeft() const;

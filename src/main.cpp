@@ -1,6 +1,7 @@
 #include "app/AppRegistry.h"
 #include "app/AppSettings.h"
 #include "app/ImageCacheFactory.h"
+#include "app/SharedGraphicsContext.h"
 #include "app/SingleInstance.h"
 #include "app/StartupState.h"
 #include "app/VideoBackend.h"
@@ -52,15 +53,14 @@ const QQuickItem *findItem(const QQuickItem *item, const QString &name)
 int main(int argc, char *argv[])
 {
     // 1. The toolkit first: everything below needs it. Fontconfig reads its font list
-    // meanwhile, without the web font files (see WebFonts).
+    // meanwhile, without the web font files (see WebFonts), until the interface's types load.
     std::jthread fontList([] {
         if (!WebFonts::leaveOut())
             std::fprintf(stderr, "tonvela: fontconfig kept its own configuration\n");
     });
-    VideoBackend::prepareProcess();
+    VideoBackend::prepareProcess(VideoBackend::SharedContext::MadeByProgram);
     // (a QApplication for the file dialogs of the playlists' export and import)
     QApplication app(argc, argv);
-    fontList.join();
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);
     QGuiApplication::setApplicationVersion(AppSettings::version());
@@ -87,17 +87,12 @@ int main(int argc, char *argv[])
     if (instance.handOver())
         return 0;
 
-    // The OpenGL driver loads on a helper thread while the rest starts: loading it (and the
-    // shader compiler it links) is a good part of start-up, and the first frame waits for it.
-    // Not before the command line is read: an option such as --version ends the program with
-    // exit(), which must not meet this thread halfway through.
-    std::jthread graphicsDriver;
-    if (QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL) {
-        graphicsDriver = std::jthread([] {
-            QOpenGLContext context;
-            context.create();
-        });
-    }
+    // The OpenGL driver loads on a helper thread while the rest starts, as it makes the context
+    // the windows share: loading it (and the shader compiler it links) is a good part of
+    // start-up, and the first frame waits for it. Not before the command line is read: an
+    // option such as --version ends the program with exit(), which must not meet this thread
+    // halfway through.
+    SharedGraphicsContext sharedContext;
 
     // 2. The download workers, all five ready before anything else goes on.
     auto downloadPool = std::make_unique<DownloadPool>();
@@ -121,12 +116,16 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     // The interface's types load on the engine's loader thread while this thread registers
-    // the fonts; load() below then waits only for what is left.
+    // the fonts; load() below then waits only for what is left. The controls' style asks for
+    // fonts as it loads: fontconfig's list is ready first.
+    fontList.join();
     const QUrl mainUrl(u"qrc:/Tonvela/Main.qml"_s);
     const QQmlComponent typesLoading(&engine, mainUrl, QQmlComponent::Asynchronous);
     for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
         QFontDatabase::addApplicationFont(fonts.next());
     engine.load(mainUrl);
+    // The window is on screen, and draws, only once the event loop runs (below).
+    sharedContext.install();
 
     // For the start-up benchmark: the moment the first frame that shows the dashboard's
     // sections is on screen (taken on the render thread right after its swap), then quit.
@@ -150,6 +149,12 @@ int main(int argc, char *argv[])
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
                 std::printf("dashboard frame shown at %lld us\n",
                             static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+                // Drawn with OpenGL: whether the window's context shares with the one web pages use.
+                if (QOpenGLContext *drawing = QOpenGLContext::currentContext()) {
+                    QOpenGLContext *web = QOpenGLContext::globalShareContext();
+                    const bool shared = web && QOpenGLContext::areSharing(drawing, web);
+                    std::printf("window context shared: %s\n", shared ? "yes" : "no");
+                }
                 std::fflush(stdout);
                 // exit(), not quit(): that asks the window, which asks the user
                 QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

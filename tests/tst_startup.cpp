@@ -1,6 +1,10 @@
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -42,6 +46,38 @@ class TestStartup : public QObject
         }
         QSqlDatabase::removeDatabase(u"startup-check"_s);
         return names;
+    }
+
+    // An X display of its own (Xvfb, drawn with OpenGL through Mesa) for `run`, or "" with the
+    // test skipped or failed.
+    struct Display
+    {
+        QProcess server;
+        QString name;
+        ~Display()
+        {
+            server.terminate();
+            server.waitForFinished();
+        }
+    };
+
+    static void startDisplay(Display &display)
+    {
+        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
+            QSKIP("Xvfb is not installed");
+        display.server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
+                                          u"-nolisten"_s, u"tcp"_s});
+        QVERIFY(display.server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(display.server.canReadLine(), 20000);
+        display.name = u':' + QString::fromLatin1(display.server.readLine().trimmed());
+    }
+
+    static QProcessEnvironment onDisplay(const QString &home, const Display &display)
+    {
+        QProcessEnvironment env = environment(home);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DISPLAY"_s, display.name);
+        return env;
     }
 
 private slots:
@@ -91,25 +127,15 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, output);
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
-            QSKIP("Xvfb is not installed");
-        QProcess display;
-        display.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
-        QVERIFY(display.waitForStarted());
-        const auto stopDisplay = qScopeGuard([&display] {
-            display.terminate();
-            display.waitForFinished();
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(display.canReadLine(), 20000);
-        const QString number = QString::fromLatin1(display.readLine().trimmed());
+        Display display;
+        startDisplay(display);
+        if (display.name.isEmpty())
+            return;
 
         QTemporaryDir home;
         for (int run = 0; run < 3; ++run) {
             QProcess program;
-            QProcessEnvironment env = environment(home.path());
-            env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-            env.insert(u"DISPLAY"_s, u':' + number);
-            program.setProcessEnvironment(env);
+            program.setProcessEnvironment(onDisplay(home.path(), display));
             program.setProcessChannelMode(QProcess::MergedChannels);
             program.start(QStringLiteral(TONVELA_BINARY), arguments);
             QVERIFY(program.waitForFinished(20000));
@@ -117,6 +143,48 @@ private slots:
             QCOMPARE(program.exitCode(), exitCode);
             QVERIFY(program.readAll().contains(output));
         }
+    }
+
+    // The window's OpenGL context shares with the one web pages use (the YouTube player, the
+    // sign-in window). The program makes that context on a helper thread while it starts, and
+    // hands it to Qt before the window first draws: Qt WebEngine draws its pages through it.
+    void windowContextSharesWithWebPages()
+    {
+        Display display;
+        startDisplay(display);
+        if (display.name.isEmpty())
+            return;
+
+        // A returning user's home: the dashboard's saved reply shows at once, without the service.
+        QTemporaryDir home;
+        const QString service = u"http://127.0.0.1:9"_s;
+        const QJsonObject reply{{u"categories"_s, QJsonArray()},     {u"livestreams"_s, QJsonArray()},
+                                {u"slider_media"_s, QJsonArray()},   {u"latest_videos"_s, QJsonArray()},
+                                {u"trending_videos"_s, QJsonArray()}, {u"latest_audios"_s, QJsonArray()},
+                                {u"trending_audios"_s, QJsonArray()}};
+        const QJsonObject preferences{
+            {u"user_seen_onboarding_page"_s, QJsonObject{{u"bool"_s, true}}},
+            {u"dashboardresponsesaved"_s,
+             QJsonObject{{u"text"_s, QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact))}}},
+            {u"timedashboardresponsewassaved"_s, QJsonObject{{u"int"_s, QDateTime::currentMSecsSinceEpoch()}}},
+            {u"dashboardresponseserviceurl"_s, QJsonObject{{u"text"_s, service}}}};
+        QVERIFY(QDir(home.path()).mkpath(u".config/Tonvela"_s));
+        QFile file(home.path() + u"/.config/Tonvela/preferences.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(preferences).toJson());
+        file.close();
+
+        QProcess program;
+        QProcessEnvironment env = onDisplay(home.path(), display);
+        env.insert(u"TONVELA_SERVICE_URL"_s, service);
+        env.insert(u"TONVELA_EXIT_ON_DASHBOARD_FRAME"_s, u"1"_s);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TONVELA_BINARY), {});
+        QVERIFY(program.waitForFinished(30000));
+        const QByteArray output = program.readAllStandardOutput();
+        QVERIFY2(output.contains("dashboard frame shown at"), output.constData());
+        QVERIFY2(output.contains("window context shared: yes"), output.constData());
+        QCOMPARE(program.exitCode(), 0);
     }
 };
 

@@ -4,9 +4,10 @@
 #include <QtGlobal>
 #include <unistd.h>
 
-void VideoBackend::prepareProcess()
+void VideoBackend::prepareProcess(SharedContext sharedContext)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (sharedContext == SharedContext::MadeByQt)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");

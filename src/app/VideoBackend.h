@@ -4,7 +4,9 @@
 // no cost to start-up (nothing of Qt Multimedia or Qt WebEngine is loaded here):
 // - the window's OpenGL contexts are shared, so that a web
 //   engine can be loaded later, by the page that shows it (the YouTube player, the Google
-//   sign-in window);
+//   sign-in window): Qt makes the context they share with in the application object's
+//   constructor, loading the OpenGL driver there, unless the program makes it itself on a
+//   helper thread (`SharedGraphicsContext`);
 // - the web engine's sandbox is off when the program runs as root (Chromium refuses to start
 //   otherwise);
 // - GStreamer's newer HLS and DASH demuxers are left out: they need a "streams-aware"
@@ -14,5 +16,6 @@
 class VideoBackend
 {
 public:
-    static void prepareProcess();
+    enum class SharedContext { MadeByQt, MadeByProgram };
+    static void prepareProcess(SharedContext sharedContext = SharedContext::MadeByQt);
 };

@@ -1,0 +1,39 @@
+#include "SharedGraphicsContext.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+// Qt's own setter and getter of the global share context (QtGui exports them; their header is
+// private).
+void qt_gl_set_global_share_context(QOpenGLContext *context);
+QOpenGLContext *qt_gl_global_share_context();
+
+SharedGraphicsContext::SharedGraphicsContext()
+    : m_helper([this, interfaceThread = QCoreApplication::instance()->thread()] {
+        auto context = std::make_unique<QOpenGLContext>();
+        context->setFormat(QSurfaceFormat::defaultFormat());
+        context->create();
+        context->moveToThread(interfaceThread);
+        m_context = std::move(context); // read once the helper has been joined
+    })
+{
+}
+
+SharedGraphicsContext::~SharedGraphicsContext()
+{
+    if (m_helper.joinable())
+        m_helper.join();
+    if (m_installed && qt_gl_global_share_context() == m_context.get())
+        qt_gl_set_global_share_context(nullptr);
+}
+
+void SharedGraphicsContext::install()
+{
+    if (m_installed)
+        return;
+    m_helper.join();
+    // (Qt::AA_ShareOpenGLContexts stays unset: it may only be set before the application object
+    // exists, and what shares reads the context itself: Qt Quick's windows and Qt WebEngine.)
+    qt_gl_set_global_share_context(m_context.get());
+    m_installed = true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QOpenGLContext>
+#include <memory>
+#include <thread>
+
+// The OpenGL context that every window's context shares with (Qt's global share context),
+// which a web page shown later needs (the YouTube player, the Google sign-in window).
+//
+// Qt makes it in the application object's constructor when Qt::AA_ShareOpenGLContexts is set
+// beforehand, and making it loads the OpenGL driver and its shader compiler there: about
+// 50 ms under X11 with Mesa, on the interface thread, before anything else can go on. Here it
+// is made on a helper thread from the moment the application object exists, while the
+// interface loads, and handed to Qt before the first window is drawn.
+class SharedGraphicsContext
+{
+public:
+    // Starts the helper; the application object must exist.
+    SharedGraphicsContext();
+    // Leaves Qt without a global share context and deletes this one.
+    ~SharedGraphicsContext();
+    SharedGraphicsContext(const SharedGraphicsContext &) = delete;
+    SharedGraphicsContext &operator=(const SharedGraphicsContext &) = delete;
+
+    // Waits for the helper and makes the context Qt's global share context (also when the
+    // platform has no OpenGL and it could not be created, as Qt itself does). Before any window
+    // is exposed: a window's graphics context shares with it only if it exists by then.
+    void install();
+
+private:
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::jthread m_helper;
+    bool m_installed = false;
+};

@@ -88,23 +88,32 @@ Item {
         onClicked: {
             if (!popup.media)
                 return
-            menuEntries.model = popup.entries()
-            menu.popup(popup, 0, popup.height)
+            menuLoader.active = true
+            menuLoader.item.entries = popup.entries()
+            menuLoader.item.popup(popup, 0, popup.height)
         }
     }
 
-    Menu {
-        id: menu
-        objectName: "mediaMenu"
-        Material.elevation: 3
-        Repeater {
-            id: menuEntries
-            MenuItem {
-                required property string modelData
-                objectName: "mediaMenuEntry"
-                text: modelData
-                height: 48
-                onTriggered: popup.choose(modelData)
+    // Made at the first click, and kept: lists hold many rows, and few menus are ever opened.
+    Loader {
+        id: menuLoader
+        active: false
+        onLoaded: item.chosen.connect(popup.choose)
+        sourceComponent: Menu {
+            id: menu
+            objectName: "mediaMenu"
+            property var entries: []
+            signal chosen(string entry)
+            Material.elevation: 3
+            Repeater {
+                model: menu.entries
+                MenuItem {
+                    required property string modelData
+                    objectName: "mediaMenuEntry"
+                    text: modelData
+                    height: 48
+                    onTriggered: menu.chosen(modelData)
+                }
             }
         }
     }

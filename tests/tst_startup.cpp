@@ -178,6 +178,10 @@ private slots:
         QProcessEnvironment env = onDisplay(home.path(), display);
         env.insert(u"TONVELA_SERVICE_URL"_s, service);
         env.insert(u"TONVELA_EXIT_ON_DASHBOARD_FRAME"_s, u"1"_s);
+        // In the sanitized build, the leak check at exit is left to the tests that run the
+        // program's code in their own process: here it would report what the X11 and OpenGL
+        // libraries keep (Mesa's driver, unloaded by then, cannot even be named to leave out).
+        env.insert(u"LSAN_OPTIONS"_s, (QStringList{env.value(u"LSAN_OPTIONS"_s), u"detect_leaks=0"_s}).join(u':'));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(TONVELA_BINARY), {});
         QVERIFY(program.waitForFinished(30000));

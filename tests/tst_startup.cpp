@@ -48,8 +48,8 @@ class TestStartup : public QObject
         return names;
     }
 
-    // An X display of its own (Xvfb, drawn with OpenGL through Mesa) for `run`, or "" with the
-    // test skipped or failed.
+    // An X display of the test's own (Xvfb, which draws OpenGL through Mesa); its name stays
+    // empty when the test was skipped or failed on the way.
     struct Display
     {
         QProcess server;

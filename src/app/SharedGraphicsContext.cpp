@@ -1,7 +1,6 @@
 #include "SharedGraphicsContext.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 // Qt's own setter and getter of the global share context (QtGui exports them; their header is
 // private).
@@ -23,17 +22,15 @@ SharedGraphicsContext::~SharedGraphicsContext()
 {
     if (m_helper.joinable())
         m_helper.join();
-    if (m_installed && qt_gl_global_share_context() == m_context.get())
+    if (m_context && qt_gl_global_share_context() == m_context.get())
         qt_gl_set_global_share_context(nullptr);
 }
 
 void SharedGraphicsContext::install()
 {
-    if (m_installed)
-        return;
-    m_helper.join();
+    if (m_helper.joinable())
+        m_helper.join();
     // (Qt::AA_ShareOpenGLContexts stays unset: it may only be set before the application object
     // exists, and what shares reads the context itself: Qt Quick's windows and Qt WebEngine.)
     qt_gl_set_global_share_context(m_context.get());
-    m_installed = true;
 }

@@ -30,5 +30,4 @@ public:
 private:
     std::unique_ptr<QOpenGLContext> m_context;
     std::jthread m_helper;
-    bool m_installed = false;
 };

@@ -21,7 +21,8 @@ Item {
         fillMode: cover.crop ? Image.PreserveAspectCrop : Image.Stretch
         asynchronous: true
         cache: true
-        sourceSize.width: Math.ceil(cover.width * 2)
+        // Decoded at the size it is drawn on this screen: no larger texture than it needs.
+        sourceSize.width: Math.ceil(cover.width * Screen.devicePixelRatio)
     }
 
     // The spinner and the error icon exist only while they are shown: a screen holds many covers.

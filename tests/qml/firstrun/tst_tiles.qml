@@ -27,6 +27,7 @@ TestCase {
     Component { id: categoryTile; CategoryItemTile {} }
     Component { id: noitem; NoitemScreen { width: 420; height: 600 } }
     Component { id: section; MediaListView { width: 420 } }
+    Component { id: cover; CoverImage { width: 120; height: 120 } }
 
     function test_itemTileTexts_data() {
         return [
@@ -85,5 +86,14 @@ TestCase {
         verify(!findChild(view, "sectionEmpty").visible)
         tryVerify(() => strip.itemAtIndex(2) !== null)
         compare(findChild(strip.itemAtIndex(2), "cardTitle").text, "Faixa 3")
+    }
+
+    // A cover is decoded at the size it is drawn on this screen, not larger.
+    function test_coverDecodedAtItsDrawnSize() {
+        const picture = place(cover, { source: TestSupport.localPicture() })
+        tryCompare(picture, "status", Image.Ready)
+        const image = findChild(picture, "coverImage")
+        compare(image.implicitWidth, Math.ceil(120 * Screen.devicePixelRatio))
+        compare(image.implicitHeight, Math.ceil(120 * Screen.devicePixelRatio))
     }
 }

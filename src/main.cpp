@@ -9,10 +9,12 @@
 #include "audio/GstAudioEngine.h"
 #include "downloads/DownloadPool.h"
 #include "providers/AudioPlayerModel.h"
+#include "providers/DashboardPrefetch.h"
 #include "providers/MprisService.h"
 
 #include <QCommandLineParser>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QApplication>
@@ -102,8 +104,10 @@ int main(int argc, char *argv[])
     AppRegistry registry(std::move(settings), [] { return std::make_unique<GstAudioEngine>(); }, std::move(downloadPool));
     AppRegistry::setInstance(&registry);
 
-    // 5. Decide the first screen; the start-up view waits for it.
+    // 5. Decide the first screen; the start-up view waits for it. Without a fresh kept reply,
+    // the dashboard's goes out now and comes while the interface loads.
     registry.startupState().getFirstScreen();
+    registry.dashboardPrefetch().start();
 
     // 6. The user interface, in US English for the toolkit's own texts.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -116,13 +120,19 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     // The interface's types load on the engine's loader thread while this thread registers
-    // the fonts; load() below then waits only for what is left. The controls' style asks for
-    // fonts as it loads: fontconfig's list is ready first.
+    // the fonts and then runs what is queued for it (the preferences read, the dashboard's
+    // request), until they are loaded. The controls' style asks for fonts as it loads:
+    // fontconfig's list is ready first.
     fontList.join();
     const QUrl mainUrl(u"qrc:/Tonvela/Main.qml"_s);
     const QQmlComponent typesLoading(&engine, mainUrl, QQmlComponent::Asynchronous);
     for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
         QFontDatabase::addApplicationFont(fonts.next());
+    if (typesLoading.isLoading()) {
+        QEventLoop loadingTypes;
+        QObject::connect(&typesLoading, &QQmlComponent::statusChanged, &loadingTypes, &QEventLoop::quit);
+        loadingTypes.exec();
+    }
     engine.load(mainUrl);
     // The window is on screen, and draws, only once the event loop runs (below).
     sharedContext.install();

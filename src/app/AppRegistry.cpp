@@ -13,6 +13,7 @@
 #include "database/SQLiteDbProvider.h"
 #include "downloads/DownloadPool.h"
 #include "providers/BookmarksModel.h"
+#include "providers/DashboardPrefetch.h"
 #include "providers/DownloadsModel.h"
 #include "providers/PlaylistsModel.h"
 #include "service/ActionSender.h"
@@ -39,6 +40,7 @@ AppRegistry::AppRegistry(std::unique_ptr<AppSettings> settings, AudioEngineFacto
           m_settings->serviceUrl(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/sign-in")))
     , m_actionSender(std::make_unique<ActionSender>(*m_contentService))
     , m_eventBus(std::make_unique<EventBus>(nullptr))
+    , m_dashboardPrefetch(std::make_unique<DashboardPrefetch>(*m_contentService, *m_preferences, *m_database))
     , m_startupState(std::make_unique<StartupState>(*m_preferences))
     , m_downloadPool(std::move(downloadPool))
     , m_audioEngineFactory(std::move(audioEngine))
@@ -70,6 +72,7 @@ SQLiteDbProvider &AppRegistry::database() { return *m_database; }
 ContentService &AppRegistry::contentService() { return *m_contentService; }
 ActionSender &AppRegistry::actionSender() { return *m_actionSender; }
 EventBus &AppRegistry::eventBus() { return *m_eventBus; }
+DashboardPrefetch &AppRegistry::dashboardPrefetch() { return *m_dashboardPrefetch; }
 StartupState &AppRegistry::startupState() { return *m_startupState; }
 
 DownloadPool &AppRegistry::downloadPool()

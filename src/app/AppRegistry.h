@@ -13,6 +13,7 @@ class AppThemeData;
 class TextStyles;
 class AppStateNotifier;
 class ContentService;
+class DashboardPrefetch;
 class TokenStore;
 class DownloadPool;
 class DownloadsModel;
@@ -50,6 +51,8 @@ public:
     // Sends the requests that change something at the service, whatever screen asked.
     ActionSender &actionSender();
     EventBus &eventBus();
+    // The dashboard's reply asked for while the program starts (main() starts it).
+    DashboardPrefetch &dashboardPrefetch();
     StartupState &startupState();
     DownloadPool &downloadPool();
 
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<TokenStore> m_tokenStore;
     std::unique_ptr<ActionSender> m_actionSender;
     std::unique_ptr<EventBus> m_eventBus;
+    std::unique_ptr<DashboardPrefetch> m_dashboardPrefetch;
     std::unique_ptr<StartupState> m_startupState;
     std::unique_ptr<DownloadPool> m_downloadPool;
     std::unique_ptr<AppStateNotifier> m_appStateNotifier;

@@ -4,6 +4,7 @@
 #include "app/EventBus.h"
 #include "app/Preferences.h"
 #include "providers/AppStateNotifier.h"
+#include "providers/DashboardPrefetch.h"
 #include "service/ContentService.h"
 #include "service/ServiceError.h"
 
@@ -22,15 +23,16 @@ const QString DashboardModel::savedServiceKey = u"dashboardresponseserviceurl"_s
 DashboardModel::DashboardModel(QObject *parent)
     : DashboardModel(AppRegistry::instance()->contentService(), AppRegistry::instance()->preferences(),
                      AppRegistry::instance()->eventBus(), AppRegistry::instance()->appStateNotifier().userdata(),
-                     parent)
+                     parent, {}, &AppRegistry::instance()->dashboardPrefetch())
 {
 }
 
 DashboardModel::DashboardModel(ContentService &service, Preferences &preferences, EventBus &bus,
-                               std::optional<Userdata> user, QObject *parent, Clock clock)
+                               std::optional<Userdata> user, QObject *parent, Clock clock, DashboardPrefetch *prefetch)
     : QObject(parent)
     , m_service(service)
     , m_preferences(preferences)
+    , m_prefetch(prefetch)
     , m_userdata(std::move(user))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_latestAudios(new MediaListModel(this))
@@ -70,19 +72,23 @@ QCoro::Task<> DashboardModel::loadItems(bool force)
         }
     }
 
-    m_isLoading = true;
-    emit changed();
-    fetchItems(generation);
+    // A visitor's first dashboard takes the reply asked for as the program started; when it
+    // has come already, the loading view is not even made.
+    std::optional<QCoro::Task<QByteArray>> early;
+    if (!force && m_prefetch && !m_userdata)
+        early = m_prefetch->take();
+    if (!early || !early->isReady()) {
+        m_isLoading = true;
+        emit changed();
+    }
+    fetchItems(generation, std::move(early));
 }
 
 QCoro::Task<std::optional<DashboardModel::Sections>> DashboardModel::savedSections(Preferences &preferences,
                                                                                    QString service, QDateTime now)
 {
     try {
-        if (co_await preferences.getString(savedServiceKey) != service)
-            co_return std::nullopt;
-        const std::optional<qint64> savedAt = co_await preferences.getInt(savedTimeKey);
-        if (!savedAt || daysBetween(QDateTime::fromMSecsSinceEpoch(*savedAt), now) >= freshDays)
+        if (!co_await keptReplyIsFresh(preferences, std::move(service), std::move(now)))
             co_return std::nullopt;
         const std::optional<QString> body = co_await preferences.getString(savedResponseKey);
         if (!body)
@@ -95,7 +101,15 @@ QCoro::Task<std::optional<DashboardModel::Sections>> DashboardModel::savedSectio
     co_return std::nullopt;
 }
 
-QCoro::Task<> DashboardModel::fetchItems(int generation)
+QCoro::Task<bool> DashboardModel::keptReplyIsFresh(Preferences &preferences, QString service, QDateTime now)
+{
+    if (co_await preferences.getString(savedServiceKey) != service)
+        co_return false;
+    const std::optional<qint64> savedAt = co_await preferences.getInt(savedTimeKey);
+    co_return savedAt && daysBetween(QDateTime::fromMSecsSinceEpoch(*savedAt), now) < freshDays;
+}
+
+QCoro::Task<> DashboardModel::fetchItems(int generation, std::optional<QCoro::Task<QByteArray>> early)
 {
     QPointer<DashboardModel> self(this);
     ContentService &service = m_service;
@@ -109,7 +123,7 @@ QCoro::Task<> DashboardModel::fetchItems(int generation)
     Sections sections;
     std::optional<QString> failure;
     try {
-        QCoro::Task<QByteArray> sending = service.send(u"discover"_s, request, this);
+        QCoro::Task<QByteArray> sending = early ? std::move(*early) : service.send(u"discover"_s, request, this);
         body = co_await std::move(sending);
         sections = decode(body);
     } catch (const ServiceError &error) {

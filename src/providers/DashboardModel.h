@@ -16,6 +16,7 @@
 #include <optional>
 
 class ContentService;
+class DashboardPrefetch;
 class EventBus;
 class Preferences;
 
@@ -54,9 +55,11 @@ public:
 
     // For QML: the program's services and signed-in user.
     explicit DashboardModel(QObject *parent = nullptr);
-    // `clock` gives "now" (the local current time when empty). Starts loadItems(false).
+    // `clock` gives "now" (the local current time when empty). A visitor's dashboard without a
+    // fresh kept reply takes the reply `prefetch` asked for, when it has one. Starts
+    // loadItems(false).
     DashboardModel(ContentService &service, Preferences &preferences, EventBus &bus, std::optional<Userdata> user,
-                   QObject *parent = nullptr, Clock clock = {});
+                   QObject *parent = nullptr, Clock clock = {}, DashboardPrefetch *prefetch = nullptr);
 
     bool isLoading() const { return m_isLoading; }
     bool isError() const { return m_isError; }
@@ -69,6 +72,8 @@ public:
 
     // Whole local calendar days from `from` to `to`; negative when `from` is later.
     static qint64 daysBetween(const QDateTime &from, const QDateTime &to);
+    // Whether the kept reply is from `service` and still fresh at `now` (its body unread).
+    static QCoro::Task<bool> keptReplyIsFresh(Preferences &preferences, QString service, QDateTime now);
     // Decodes a reply body; raises ServiceError (Format) when any of the seven lists is
     // missing or holds an item that does not decode.
     static Sections decode(const QByteArray &body) { return DashboardSections::decode(body); }
@@ -87,7 +92,8 @@ signals:
 private:
     // The kept reply, when there is one that is fresh at `now` and decodes.
     static QCoro::Task<std::optional<Sections>> savedSections(Preferences &preferences, QString service, QDateTime now);
-    QCoro::Task<> fetchItems(int generation);
+    // Awaits `early` when given, otherwise asks the service.
+    QCoro::Task<> fetchItems(int generation, std::optional<QCoro::Task<QByteArray>> early = std::nullopt);
     static QCoro::Task<> storeResponse(Preferences &preferences, QString service, QByteArray body, qint64 savedAtMs);
     void show(Sections sections);
     void setFetchError(const QString &message);
@@ -96,6 +102,7 @@ private:
 
     ContentService &m_service;
     Preferences &m_preferences;
+    DashboardPrefetch *m_prefetch;
     std::optional<Userdata> m_userdata;
     Clock m_clock;
     int m_generation = 0; // only the latest load may change the state

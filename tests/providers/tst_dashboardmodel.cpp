@@ -1,7 +1,9 @@
 #include "app/EventBus.h"
 #include "app/Preferences.h"
+#include "database/SQLiteDbProvider.h"
 #include "models/Userdata.h"
 #include "providers/DashboardModel.h"
+#include "providers/DashboardPrefetch.h"
 #include "service/ContentService.h"
 #include "support/AwaitTask.h"
 #include "support/CatalogueJson.h"
@@ -68,7 +70,9 @@ struct Fixture
     FakeContentService server;
     ContentService service{server.baseUrl()};
     Preferences preferences{dir.filePath(u"preferences.json"_s)};
+    SQLiteDbProvider database{dir.filePath(u"tonvela_database.db"_s)};
     EventBus bus{nullptr};
+    DashboardPrefetch prefetch{service, preferences, database};
 
     // Lets the reads and writes still under way finish while the stores exist.
     ~Fixture() { QTest::qWait(50); }
@@ -82,10 +86,11 @@ struct Fixture
             10000);
     }
 
-    std::unique_ptr<DashboardModel> make(std::optional<Userdata> user = std::nullopt)
+    // A dashboard; with `early`, one that takes the reply the start-up asked for.
+    std::unique_ptr<DashboardModel> make(std::optional<Userdata> user = std::nullopt, bool early = false)
     {
         return std::make_unique<DashboardModel>(service, preferences, bus, std::move(user), nullptr,
-                                                [] { return now; });
+                                                [] { return now; }, early ? &prefetch : nullptr);
     }
 
     // Keeps `body` as a reply of the service at `from` (by default this fixture's; none: a reply
@@ -334,6 +339,83 @@ private slots:
         QCOMPARE(ids(model->latestAudios()), (QList<qint64>{200, 201}));
         QVERIFY(fixture.keptNow());
         QCOMPARE(fixture.keptBody(), std::optional(QString::fromUtf8(compact(reply(200)))));
+    }
+    // As the program starts, a visitor's dashboard is asked for unless a fresh kept reply will
+    // serve it; the first dashboard takes that reply instead of asking again.
+    void startupRequestServesTheFirstDashboard_data()
+    {
+        QTest::addColumn<std::optional<QDateTime>>("savedAt");
+        QTest::addColumn<bool>("userStored");
+        QTest::addColumn<bool>("dashboardUser");
+        QTest::addColumn<int>("early");
+        QTest::addColumn<QStringList>("emails");
+        QTest::addColumn<qint64>("firstId");
+        QTest::newRow("first start") << std::optional<QDateTime>() << false << false << 1 << QStringList{u"null"_s}
+                                     << qint64(200);
+        QTest::newRow("kept reply a week old") << std::optional(at(-7, 9, 0)) << false << false << 1
+                                               << QStringList{u"null"_s} << qint64(200);
+        QTest::newRow("fresh kept reply") << std::optional(at(0, 11, 0)) << false << false << 0 << QStringList{}
+                                          << qint64(100);
+        QTest::newRow("user stored") << std::optional<QDateTime>() << true << true << 0
+                                     << QStringList{u"ana@example.com"_s} << qint64(200);
+        QTest::newRow("signed in since") << std::optional<QDateTime>() << false << true << 1
+                                         << QStringList{u"null"_s, u"ana@example.com"_s} << qint64(200);
+    }
+
+    void startupRequestServesTheFirstDashboard()
+    {
+        QFETCH(std::optional<QDateTime>, savedAt);
+        QFETCH(bool, userStored);
+        QFETCH(bool, dashboardUser);
+        QFETCH(int, early);
+        QFETCH(QStringList, emails);
+        QFETCH(qint64, firstId);
+        Fixture fixture;
+        Userdata user;
+        user.email = u"ana@example.com"_s;
+        if (userStored)
+            fixture.database.insertUser(user).waitForFinished();
+        if (savedAt)
+            fixture.keep(compact(reply(100)), *savedAt);
+        fixture.server.answer(u"discover"_s, compact(reply(200)));
+
+        fixture.prefetch.start(now);
+        if (early)
+            QTRY_COMPARE(fixture.discoverRequests().size(), early);
+        auto model = fixture.make(dashboardUser ? std::optional(user) : std::nullopt, true);
+        QVERIFY(settle(*model));
+        QTest::qWait(100); // nothing more goes out
+
+        QStringList sent;
+        for (const FakeContentService::Request &request : fixture.discoverRequests())
+            sent << request.data().value(u"email"_s).toString();
+        QCOMPARE(sent, emails);
+        QCOMPARE(ids(model->latestAudios()), (QList<qint64>{firstId, firstId + 1}));
+        QVERIFY(!model->isError());
+        if (!emails.isEmpty())
+            QVERIFY(fixture.keptNow());
+    }
+
+    // The start-up reply serves one dashboard once: a failure shows as any failed request does,
+    // and "retry" asks the service again.
+    void failedStartupRequestIsShownAndRetryAsksAgain()
+    {
+        Fixture fixture;
+        fixture.server.answer(u"discover"_s, FakeContentService::Reply{500, "{}"_ba, 0});
+        fixture.prefetch.start(now);
+        QTRY_COMPARE(fixture.discoverRequests().size(), 1);
+
+        auto model = fixture.make({}, true);
+        QVERIFY(settle(*model));
+        QVERIFY(model->isError());
+        QCOMPARE(fixture.discoverRequests().size(), 1);
+
+        fixture.server.answer(u"discover"_s, compact(reply(200)));
+        model->retry();
+        QTRY_COMPARE(ids(model->latestAudios()), (QList<qint64>{200, 201}));
+        QVERIFY(!model->isError());
+        QCOMPARE(fixture.discoverRequests().size(), 2);
+        QVERIFY(fixture.keptNow());
     }
 };
 

@@ -433,11 +433,16 @@ void AudioPlayerModel::selectChip(int index)
 QCoro::Task<> AudioPlayerModel::initlyricsui()
 {
     QPointer<AudioPlayerModel> self(this);
-    Preferences &preferences = m_preferences; // outlives this object; `this` may not survive the waits
-    const auto font = co_await readOrNothing(preferences.getReal(u"lyricFont"_s));
-    const auto lyrics = co_await readOrNothing(preferences.getInt(u"getLyricsColors"_s));
-    const auto chords = co_await readOrNothing(preferences.getInt(u"getChordsColors"_s));
-    const auto alignment = co_await readOrNothing(preferences.getInt(u"getLyricsAlignment"_s));
+    // Asked at once, before any wait: when a wait ends, this object and even the store may
+    // be gone.
+    auto fontRead = readOrNothing(m_preferences.getReal(u"lyricFont"_s));
+    auto lyricsRead = readOrNothing(m_preferences.getInt(u"getLyricsColors"_s));
+    auto chordsRead = readOrNothing(m_preferences.getInt(u"getChordsColors"_s));
+    auto alignmentRead = readOrNothing(m_preferences.getInt(u"getLyricsAlignment"_s));
+    const auto font = co_await std::move(fontRead);
+    const auto lyrics = co_await std::move(lyricsRead);
+    const auto chords = co_await std::move(chordsRead);
+    const auto alignment = co_await std::move(alignmentRead);
     if (!self)
         co_return;
     if (font)

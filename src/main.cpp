@@ -133,9 +133,9 @@ int main(int argc, char *argv[])
         QObject::connect(&typesLoading, &QQmlComponent::statusChanged, &loadingTypes, &QEventLoop::quit);
         loadingTypes.exec();
     }
-    engine.load(mainUrl);
-    // The window is on screen, and draws, only once the event loop runs (below).
     sharedContext.install();
+    // The window is on screen, and draws, only once the event loop runs (below).
+    engine.load(mainUrl);
 
     // For the start-up benchmark: the moment the first frame that shows the dashboard's
     // sections is on screen (taken on the render thread right after its swap), then quit.

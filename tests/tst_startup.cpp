@@ -148,6 +148,7 @@ private slots:
     // The window's OpenGL context shares with the one web pages use (the YouTube player, the
     // sign-in window). The program makes that context on a helper thread while it starts, and
     // hands it to Qt before the window first draws: Qt WebEngine draws its pages through it.
+    // The helper also answers whether windows may draw on a thread of their own: they still do.
     void windowContextSharesWithWebPages()
     {
         Display display;
@@ -182,12 +183,15 @@ private slots:
         // program's code in their own process: here it would report what the X11 and OpenGL
         // libraries keep (Mesa's driver, unloaded by then, cannot even be named to leave out).
         env.insert(u"LSAN_OPTIONS"_s, (QStringList{env.value(u"LSAN_OPTIONS"_s), u"detect_leaks=0"_s}).join(u':'));
+        env.insert(u"QT_LOGGING_RULES"_s, u"qt.scenegraph.general.debug=true"_s);
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(TONVELA_BINARY), {});
         QVERIFY(program.waitForFinished(30000));
         const QByteArray output = program.readAllStandardOutput();
+        const QByteArray log = program.readAllStandardError();
         QVERIFY2(output.contains("dashboard frame shown at"), output.constData());
         QVERIFY2(output.contains("window context shared: yes"), output.constData());
+        QVERIFY2(log.contains("threaded render loop"), log.constData());
         QCOMPARE(program.exitCode(), 0);
     }
 };

@@ -11,7 +11,11 @@ SharedGraphicsContext::SharedGraphicsContext()
     : m_helper([this, interfaceThread = QCoreApplication::instance()->thread()] {
         auto context = std::make_unique<QOpenGLContext>();
         context->setFormat(QSurfaceFormat::defaultFormat());
-        context->create();
+        // Whether windows may draw on a thread of their own: Qt Quick asks as it makes its first
+        // window, and the platform answers (once) by making a test context. Asked here, that
+        // context is made while the interface loads, not when the window waits for it.
+        if (context->create())
+            QOpenGLContext::supportsThreadedOpenGL();
         context->moveToThread(interfaceThread);
         m_context = std::move(context); // read once the helper has been joined
     })

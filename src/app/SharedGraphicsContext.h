@@ -23,8 +23,10 @@ public:
     SharedGraphicsContext &operator=(const SharedGraphicsContext &) = delete;
 
     // Waits for the helper and makes the context Qt's global share context (also when the
-    // platform has no OpenGL and it could not be created, as Qt itself does). Before any window
-    // is exposed: a window's graphics context shares with it only if it exists by then.
+    // platform has no OpenGL and it could not be created, as Qt itself does). Before the first
+    // window is made: a window's graphics context shares with it only if it exists when the
+    // window is exposed, and the helper answers the platform's question that making the window
+    // asks first.
     void install();
 
 private:

@@ -1,6 +1,8 @@
 #include "SharedGraphicsContext.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
+#include <malloc.h>
 
 // Qt's own setter and getter of the global share context (QtGui exports them; their header is
 // private).
@@ -14,8 +16,12 @@ SharedGraphicsContext::SharedGraphicsContext()
         // Whether windows may draw on a thread of their own: Qt Quick asks as it makes its first
         // window, and the platform answers (once) by making a test context. Asked here, that
         // context is made while the interface loads, not when the window waits for it.
-        if (context->create())
+        if (context->create()) {
             QOpenGLContext::supportsThreadedOpenGL();
+            // That test context's memory went back to this thread's own heap, which nothing else
+            // takes from: it is given back to the system, beside the rest of start-up.
+            QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+        }
         context->moveToThread(interfaceThread);
         m_context = std::move(context); // read once the helper has been joined
     })

@@ -109,6 +109,29 @@ private slots:
         QVERIFY(program.readAllStandardError().contains("ftp://nowhere"));
     }
 
+    // The folder the program is started from is not searched for its libraries: a file there
+    // named like one of them (here a broken one) neither replaces the real library nor stops
+    // the start.
+    void workingFolderLibrariesAreIgnored()
+    {
+        QTemporaryDir home;
+        QTemporaryDir folder;
+        for (const auto &name : {u"libQt6Widgets.so.6"_s, u"libQt6Core.so.6"_s, u"libqt6keychain.so.1"_s}) {
+            QFile planted(folder.filePath(name));
+            QVERIFY(planted.open(QIODevice::WriteOnly));
+            planted.write("not a library");
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment(home.path()));
+        program.setWorkingDirectory(folder.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(TONVELA_BINARY), {u"--version"_s});
+        QVERIFY(program.waitForFinished(20000));
+        const QByteArray output = program.readAll();
+        QVERIFY2(program.exitCode() == 0, output.constData());
+        QVERIFY(output.contains("Tonvela"));
+    }
+
     // Options that end the program at once, on an X display: there the program starts
     // loading the OpenGL driver on a helper thread, which must not be left running into exit.
     void commandLineAnswersAndEnds_data()

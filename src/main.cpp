@@ -30,7 +30,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(TonvelaPlugin)
 
@@ -54,6 +56,14 @@ const QQuickItem *findItem(const QQuickItem *item, const QString &name)
 
 int main(int argc, char *argv[])
 {
+    // Pictures smaller than half of Qt Quick's texture atlas share it, and the atlas is made
+    // whole (2 MB at the default 512 x 1024) with the first of them. The first screen's pictures
+    // are covers, each worth a texture of its own: a small atlas keeps to small pictures. Set
+    // here, before any other thread runs (setting the environment races with reading it).
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "256");
+        qputenv("QSG_ATLAS_HEIGHT", "256");
+    }
     // 1. The toolkit first: everything below needs it. Fontconfig reads its font list
     // meanwhile, without the web font files (see WebFonts), until the interface's types load.
     std::jthread fontList([] {
@@ -112,6 +122,11 @@ int main(int argc, char *argv[])
     // 6. The user interface, in US English for the toolkit's own texts.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(u"Material"_s);
+    // Texts are drawn from glyphs rasterised at the size they are shown, as desktop programs
+    // draw them, rather than from distance fields: sharp on a screen of ordinary density, and
+    // much less to make before the first frame (a field per glyph, a large texture per face, and
+    // a shader of their own for software OpenGL to compile).
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     ImageCacheFactory imageCache; // declared first: the engine uses it until it is destroyed
     QQmlApplicationEngine engine;
     engine.setNetworkAccessManagerFactory(&imageCache); // covers are cached on disk
@@ -122,15 +137,22 @@ int main(int argc, char *argv[])
     // The interface's types load on the engine's loader thread while this thread registers
     // the fonts and then runs what is queued for it (the preferences read, the dashboard's
     // request), until they are loaded. The controls' style asks for fonts as it loads:
-    // fontconfig's list is ready first.
+    // fontconfig's list is ready first. The home shell and the dashboard load with them (the
+    // navigator opens them by address, when the window is made), while the helper thread is
+    // still loading the OpenGL driver.
     fontList.join();
     const QUrl mainUrl(u"qrc:/Tonvela/Main.qml"_s);
-    const QQmlComponent typesLoading(&engine, mainUrl, QQmlComponent::Asynchronous);
+    std::vector<std::unique_ptr<QQmlComponent>> typesLoading;
+    for (const QUrl &url :
+         {mainUrl, QUrl(u"qrc:/Tonvela/screens/HomePage.qml"_s), QUrl(u"qrc:/Tonvela/screens/DashboardScreen.qml"_s)})
+        typesLoading.push_back(std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
     for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
         QFontDatabase::addApplicationFont(fonts.next());
-    if (typesLoading.isLoading()) {
+    for (const auto &types : typesLoading) {
+        if (!types->isLoading())
+            continue;
         QEventLoop loadingTypes;
-        QObject::connect(&typesLoading, &QQmlComponent::statusChanged, &loadingTypes, &QEventLoop::quit);
+        QObject::connect(types.get(), &QQmlComponent::statusChanged, &loadingTypes, &QEventLoop::quit);
         loadingTypes.exec();
     }
     sharedContext.install();

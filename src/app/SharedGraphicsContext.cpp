@@ -13,12 +13,8 @@ SharedGraphicsContext::SharedGraphicsContext()
     : m_helper([this, interfaceThread = QCoreApplication::instance()->thread()] {
         auto context = std::make_unique<QOpenGLContext>();
         context->setFormat(QSurfaceFormat::defaultFormat());
-        // Whether windows may draw on a thread of their own: Qt Quick asks as it makes its first
-        // window, and the platform answers (once) by making a test context. Asked here, that
-        // context is made while the interface loads, not when the window waits for it.
-        if (context->create()) {
-            QOpenGLContext::supportsThreadedOpenGL();
-            // That test context's memory went back to this thread's own heap, which nothing else
+        if (context->create() && askThreadedDrawing()) {
+            // The test context's memory went back to this thread's own heap, which nothing else
             // takes from: it is given back to the system, beside the rest of start-up.
             QThreadPool::globalInstance()->start([] { malloc_trim(0); });
         }
@@ -26,6 +22,16 @@ SharedGraphicsContext::SharedGraphicsContext()
         m_context = std::move(context); // read once the helper has been joined
     })
 {
+}
+
+bool SharedGraphicsContext::askThreadedDrawing()
+{
+    bool asked = false;
+    std::call_once(m_threadedDrawingAsked, [&asked] {
+        QOpenGLContext::supportsThreadedOpenGL();
+        asked = true;
+    });
+    return asked;
 }
 
 SharedGraphicsContext::~SharedGraphicsContext()
@@ -38,6 +44,8 @@ SharedGraphicsContext::~SharedGraphicsContext()
 
 void SharedGraphicsContext::install()
 {
+    // Whichever of the two threads is free first asks; the other waits for the answer.
+    askThreadedDrawing();
     if (m_helper.joinable())
         m_helper.join();
     // (Qt::AA_ShareOpenGLContexts stays unset: it may only be set before the application object

@@ -2,6 +2,7 @@
 
 #include <QOpenGLContext>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // The OpenGL context that every window's context shares with (Qt's global share context),
@@ -30,6 +31,13 @@ public:
     void install();
 
 private:
+    // Whether windows may draw on a thread of their own: Qt Quick asks as it makes its first
+    // window, and the platform answers (once) by making a test context. Asked once, by the helper
+    // as soon as its context exists or by install() if the interface is ready first; true for
+    // the thread that asked.
+    bool askThreadedDrawing();
+
+    std::once_flag m_threadedDrawingAsked;
     std::unique_ptr<QOpenGLContext> m_context;
     std::jthread m_helper;
 };

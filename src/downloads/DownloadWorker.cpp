@@ -46,7 +46,7 @@ std::optional<ContentRange> parseContentRange(const QByteArray &value)
 DownloadWorker::DownloadWorker(const DownloadLimits &limits)
     : m_limits(limits)
     , m_stallTimer(this)
-    , m_buffer(std::make_unique<char[]>(bufferSize))
+    , m_buffer(std::make_unique_for_overwrite<char[]>(bufferSize))
 {
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(m_limits.stallTimeout);

@@ -26,8 +26,8 @@ public:
     // Waits for the helper and makes the context Qt's global share context (also when the
     // platform has no OpenGL and it could not be created, as Qt itself does). Before the first
     // window is made: a window's graphics context shares with it only if it exists when the
-    // window is exposed, and the helper answers the platform's question that making the window
-    // asks first.
+    // window is exposed, and the platform's question that making the window asks first is
+    // answered by then.
     void install();
 
 private:

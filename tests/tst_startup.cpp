@@ -171,7 +171,8 @@ private slots:
     // The window's OpenGL context shares with the one web pages use (the YouTube player, the
     // sign-in window). The program makes that context on a helper thread while it starts, and
     // hands it to Qt before the window first draws: Qt WebEngine draws its pages through it.
-    // The helper also answers whether windows may draw on a thread of their own: they still do.
+    // Whether windows may draw on a thread of their own is asked by whichever of the helper and
+    // the interface thread is free first: they still do.
     void windowContextSharesWithWebPages()
     {
         Display display;

@@ -13,6 +13,8 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-window qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qttest qt6-qpa-plugins
+  # the file dialog of the playlists' export and import: folder listing, the documents folder
+  qml6-module-qt-labs-folderlistmodel qml6-module-qtcore
   # demo content service (its videos are encoded with GStreamer's command-line tool)
   libcpp-httplib-dev libsqlite3-dev libssl-dev
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -16,8 +16,8 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLocale>
-#include <QApplication>
 #include <QOpenGLContext>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -71,8 +71,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "tonvela: fontconfig kept its own configuration\n");
     });
     VideoBackend::prepareProcess(VideoBackend::SharedContext::MadeByProgram);
-    // (a QApplication for the file dialogs of the playlists' export and import)
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);
     QGuiApplication::setApplicationVersion(AppSettings::version());

@@ -116,7 +116,7 @@ private slots:
     {
         QTemporaryDir home;
         QTemporaryDir folder;
-        for (const auto &name : {u"libQt6Widgets.so.6"_s, u"libQt6Core.so.6"_s, u"libqt6keychain.so.1"_s}) {
+        for (const auto &name : {u"libQt6Quick.so.6"_s, u"libQt6Core.so.6"_s, u"libqt6keychain.so.1"_s}) {
             QFile planted(folder.filePath(name));
             QVERIFY(planted.open(QIODevice::WriteOnly));
             planted.write("not a library");

@@ -26,6 +26,7 @@
 #include <utility>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -119,12 +120,13 @@ public:
         return QUrl::fromLocalFile(path).toString();
     }
 
-    // The file: address of `name` in the home folder, after writing `text` there (unless
-    // `text` is undefined, which leaves the folder as it is).
+    // The file: address of `name` in the home folder, after writing `text` there, in folders
+    // made for it (unless `text` is undefined, which leaves the folder as it is).
     Q_INVOKABLE QString homeFile(const QString &name, const QVariant &text = {}) const
     {
         const QString path = QDir::home().filePath(name);
         if (text.isValid()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toString().toUtf8()) < 0)
                 return {};

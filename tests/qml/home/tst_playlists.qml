@@ -6,7 +6,7 @@ import Tonvela
 // The playlists tab, a playlist's screen and the dashboard's playlists strip, in the program's
 // window over its own database: the rows and their menu, the backup buttons, reordering by
 // dragging, "Play All", the download button of a row, "Baixar tudo", and a playlist exported
-// to a file and imported again.
+// to a file and imported again, through the file dialog too.
 TestCase {
     id: test
     name: "Playlists"
@@ -465,6 +465,120 @@ TestCase {
         compare(shownTitles(imported), ["Faixa 71", "Faixa 72", "Faixa 73"])
         compare(imported.playlistItems.get(1).streamUrl, "abc")
         compare(imported.playlistItems.get(1).mediaType, "video")
+    }
+
+    // The file dialog of `chooser`, once it is open.
+    function openedChooser(chooser) {
+        let dialog = null
+        tryVerify(() => (dialog = findChild(chooser, "fileChooserDialog")) !== null && dialog.opened)
+        return dialog
+    }
+    function shownFolder(dialog) { return findChild(dialog, "fileChooserFolder").text }
+    function listedNames(dialog) {
+        const files = findChild(dialog, "fileChooserList")
+        const names = []
+        for (let i = 0; i < files.count; ++i)
+            names.push(files.model.get(i, "fileName"))
+        return names
+    }
+    // Scrolls the dialog's list to the entry `name` and taps it.
+    function pressEntry(dialog, name) {
+        const files = findChild(dialog, "fileChooserList")
+        let index = -1
+        tryVerify(() => (index = listedNames(dialog).indexOf(name)) >= 0, 5000, name)
+        files.positionViewAtIndex(index, ListView.Contain)
+        let entry = null
+        tryVerify(() => (entry = files.itemAtIndex(index)) !== null)
+        mouseClick(entry)
+    }
+    function typeName(text) {
+        keySequence(StandardKey.SelectAll)
+        for (const c of text)
+            keyClick(c)
+    }
+
+    // Without an answer given beforehand, "Exportar" and "Importar" ask in the file dialog: it
+    // opens in the documents folder with the playlist's name offered, goes into folders and
+    // back up, lists only playlist files, asks before a file is replaced, and the file it
+    // picks is the one written or read.
+    function test_fileDialog() {
+        TestSupport.homeFile("Documents/Ensaio.json", "antigo")
+        TestSupport.homeFile("Documents/letra.txt", "não é uma playlist")
+        TestSupport.homeFile("Documents/Shows/notas.txt", "nem esta")
+        makePlaylist("Ensaio", [media(81), media(82)])
+        goToPage(2)
+        const screen = openPlaylist("Ensaio")
+        const exportChooser = findChild(screen, "exportChooser")
+        mouseClick(findChild(screen, "exportButton"))
+        let dialog = openedChooser(exportChooser)
+        compare(dialog.title, "Exportar playlist")
+        verify(shownFolder(dialog).endsWith("/Documents"), shownFolder(dialog))
+        compare(findChild(dialog, "fileChooserName").text, "Ensaio.json")
+        // Folders first; other files stay out (the documents folder holds downloads too).
+        tryVerify(() => listedNames(dialog).includes("Ensaio.json"))
+        const names = listedNames(dialog)
+        verify(names.indexOf("Shows") < names.indexOf("Ensaio.json"), names)
+        verify(!names.includes("letra.txt"), names)
+
+        // The offered name is taken: the file there is replaced only once the user says so.
+        mouseClick(findChild(dialog, "fileChooserAccept"))
+        let question = null
+        tryVerify(() => (question = findChild(dialog, "confirmDialog")) !== null && question.opened)
+        compare(findChild(question, "confirmDialogTitle").text, "Substituir arquivo?")
+        mouseClick(findChild(question, "confirmDialogCancel"))
+        tryCompare(question, "visible", false)
+        verify(dialog.opened)
+        compare(TestSupport.homeFileText("Documents/Ensaio.json"), "antigo")
+        mouseClick(findChild(dialog, "fileChooserAccept"))
+        tryVerify(() => question.opened)
+        mouseClick(findChild(question, "confirmDialogOk"))
+        let message = openedMessage()
+        compare(findChild(message, "messageDialogText").text, "Playlist exportada para Ensaio.json.")
+        closeMessage(message)
+        compare(dialog.opened, false)
+        compare(JSON.parse(TestSupport.homeFileText("Documents/Ensaio.json")).playlists.map(p => p.name), ["Ensaio"])
+
+        // Into a folder (its text file is not listed), with a name typed without the suffix.
+        mouseClick(findChild(screen, "exportButton"))
+        dialog = openedChooser(exportChooser)
+        pressEntry(dialog, "Shows")
+        tryVerify(() => shownFolder(dialog).endsWith("/Documents/Shows"))
+        tryCompare(findChild(dialog, "fileChooserList"), "count", 0)
+        typeName("show de domingo")
+        keyClick(Qt.Key_Return)
+        message = openedMessage()
+        compare(findChild(message, "messageDialogText").text, "Playlist exportada para show de domingo.json.")
+        closeMessage(message)
+        compare(JSON.parse(TestSupport.homeFileText("Documents/Shows/show de domingo.json")).media.map(m => m.id), [81, 82])
+
+        mouseClick(findChild(screen, "backButton"))
+        tryCompare(stack(), "depth", 1)
+        tryCompare(stack(), "busy", false)
+        const importChooser = findChild(findChild(home(), "playlistsPage"), "importChooser")
+        // "Cancelar" imports nothing.
+        mouseClick(findChild(list(), "importPlaylistButton"))
+        dialog = openedChooser(importChooser)
+        compare(dialog.title, "Importar playlist")
+        compare(findChild(dialog, "fileChooserName").visible, false)
+        mouseClick(findChild(dialog, "fileChooserCancel"))
+        tryCompare(dialog, "visible", false)
+        compare(PlaylistsModel.count, 1)
+
+        // Up to the home folder and down again; "Abrir" once a file is picked.
+        mouseClick(findChild(list(), "importPlaylistButton"))
+        dialog = openedChooser(importChooser)
+        verify(shownFolder(dialog).endsWith("/Documents"), shownFolder(dialog))
+        mouseClick(findChild(dialog, "fileChooserUp"))
+        tryVerify(() => !shownFolder(dialog).endsWith("/Documents"))
+        pressEntry(dialog, "Documents")
+        pressEntry(dialog, "Shows")
+        compare(findChild(dialog, "fileChooserAccept").enabled, false)
+        pressEntry(dialog, "show de domingo.json")
+        mouseClick(findChild(dialog, "fileChooserAccept"))
+        message = openedMessage()
+        compare(findChild(message, "messageDialogText").text, "Playlist \"Ensaio (2)\" importada com 2 item(s).")
+        closeMessage(message)
+        tryCompare(PlaylistsModel, "count", 2)
     }
 
     function list() { return findChild(home(), "playlistsList") }

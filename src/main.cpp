@@ -7,6 +7,7 @@
 #include "app/VideoBackend.h"
 #include "app/WebFonts.h"
 #include "audio/GstAudioEngine.h"
+#include "database/SQLiteDbProvider.h"
 #include "downloads/DownloadPool.h"
 #include "providers/AudioPlayerModel.h"
 #include "providers/DashboardPrefetch.h"
@@ -98,6 +99,10 @@ int main(int argc, char *argv[])
     if (instance.handOver())
         return 0;
 
+    // The database's driver first: the OpenGL driver below holds the dynamic loader for as
+    // long as it loads, and the database's first question (on a first start, whether anyone
+    // has signed in, which the dashboard's early request waits for) would wait all that time.
+    SQLiteDbProvider::loadDriver();
     // The OpenGL driver loads on a helper thread while the rest starts, as it makes the context
     // the windows share: loading it (and the shader compiler it links) is a good part of
     // start-up, and the first frame waits for it. Not before the command line is read: an

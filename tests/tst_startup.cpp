@@ -80,6 +80,52 @@ class TestStartup : public QObject
         return env;
     }
 
+    // A returning user's home: the dashboard's reply, saved from the service that
+    // environment() names, shows at once without it.
+    static void returningHome(const QString &home)
+    {
+        const QJsonObject reply{{u"categories"_s, QJsonArray()},     {u"livestreams"_s, QJsonArray()},
+                                {u"slider_media"_s, QJsonArray()},   {u"latest_videos"_s, QJsonArray()},
+                                {u"trending_videos"_s, QJsonArray()}, {u"latest_audios"_s, QJsonArray()},
+                                {u"trending_audios"_s, QJsonArray()}};
+        const QJsonObject preferences{
+            {u"user_seen_onboarding_page"_s, QJsonObject{{u"bool"_s, true}}},
+            {u"dashboardresponsesaved"_s,
+             QJsonObject{{u"text"_s, QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact))}}},
+            {u"timedashboardresponsewassaved"_s, QJsonObject{{u"int"_s, QDateTime::currentMSecsSinceEpoch()}}},
+            {u"dashboardresponseserviceurl"_s, QJsonObject{{u"text"_s, u"http://127.0.0.1:9"_s}}}};
+        QVERIFY(QDir(home).mkpath(u".config/Tonvela"_s));
+        QFile file(home + u"/.config/Tonvela/preferences.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(preferences).toJson());
+    }
+
+    // Runs the program on a display of its own, in a returning user's home, until its first
+    // frame of the dashboard; `extra` is added to its environment. The display's name stays
+    // empty when there is no Xvfb.
+    static void runToDashboardFrame(Display &display, QProcess &program,
+                                    const QList<std::pair<QString, QString>> &extra)
+    {
+        startDisplay(display);
+        if (display.name.isEmpty())
+            return;
+        QTemporaryDir home;
+        returningHome(home.path());
+        if (QTest::currentTestFailed())
+            return;
+        QProcessEnvironment env = onDisplay(home.path(), display);
+        env.insert(u"TONVELA_EXIT_ON_DASHBOARD_FRAME"_s, u"1"_s);
+        // In the sanitized build, the leak check at exit is left to the tests that run the
+        // program's code in their own process: here it would report what the X11 and OpenGL
+        // libraries keep (Mesa's driver, unloaded by then, cannot even be named to leave out).
+        env.insert(u"LSAN_OPTIONS"_s, (QStringList{env.value(u"LSAN_OPTIONS"_s), u"detect_leaks=0"_s}).join(u':'));
+        for (const auto &[name, value] : extra)
+            env.insert(name, value);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TONVELA_BINARY), {});
+        QVERIFY(program.waitForFinished(30000));
+    }
+
 private slots:
     void firstStartCreatesTheDatabase()
     {
@@ -168,6 +214,27 @@ private slots:
         }
     }
 
+    // The database's driver, a plugin, is loaded before the OpenGL driver starts loading on the
+    // helper thread. The dynamic loader loads one library at a time, and Mesa's driver takes a
+    // good tenth of a second: the database's first answer (on a first start, whether anyone has
+    // signed in, which the dashboard's early request waits for) would wait it out.
+    void databaseDriverLoadsBeforeTheOpenGLDriver()
+    {
+        Display display;
+        QProcess program;
+        runToDashboardFrame(display, program, {{u"LD_DEBUG"_s, u"files"_s}}); // each library as it loads
+        if (display.name.isEmpty() || QTest::currentTestFailed())
+            return;
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray log = program.readAllStandardError();
+        const qsizetype database = log.indexOf("libqsqlite.so");
+        const qsizetype openGL = log.indexOf("libGLX_mesa.so");
+        QVERIFY2(database >= 0, "the database driver was not loaded");
+        if (openGL < 0)
+            QSKIP("the display's OpenGL is not Mesa's");
+        QVERIFY(database < openGL);
+    }
+
     // The window's OpenGL context shares with the one web pages use (the YouTube player, the
     // sign-in window). The program makes that context on a helper thread while it starts, and
     // hands it to Qt before the window first draws: Qt WebEngine draws its pages through it.
@@ -176,41 +243,10 @@ private slots:
     void windowContextSharesWithWebPages()
     {
         Display display;
-        startDisplay(display);
-        if (display.name.isEmpty())
-            return;
-
-        // A returning user's home: the dashboard's saved reply shows at once, without the service.
-        QTemporaryDir home;
-        const QString service = u"http://127.0.0.1:9"_s;
-        const QJsonObject reply{{u"categories"_s, QJsonArray()},     {u"livestreams"_s, QJsonArray()},
-                                {u"slider_media"_s, QJsonArray()},   {u"latest_videos"_s, QJsonArray()},
-                                {u"trending_videos"_s, QJsonArray()}, {u"latest_audios"_s, QJsonArray()},
-                                {u"trending_audios"_s, QJsonArray()}};
-        const QJsonObject preferences{
-            {u"user_seen_onboarding_page"_s, QJsonObject{{u"bool"_s, true}}},
-            {u"dashboardresponsesaved"_s,
-             QJsonObject{{u"text"_s, QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact))}}},
-            {u"timedashboardresponsewassaved"_s, QJsonObject{{u"int"_s, QDateTime::currentMSecsSinceEpoch()}}},
-            {u"dashboardresponseserviceurl"_s, QJsonObject{{u"text"_s, service}}}};
-        QVERIFY(QDir(home.path()).mkpath(u".config/Tonvela"_s));
-        QFile file(home.path() + u"/.config/Tonvela/preferences.json"_s);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(preferences).toJson());
-        file.close();
-
         QProcess program;
-        QProcessEnvironment env = onDisplay(home.path(), display);
-        env.insert(u"TONVELA_SERVICE_URL"_s, service);
-        env.insert(u"TONVELA_EXIT_ON_DASHBOARD_FRAME"_s, u"1"_s);
-        // In the sanitized build, the leak check at exit is left to the tests that run the
-        // program's code in their own process: here it would report what the X11 and OpenGL
-        // libraries keep (Mesa's driver, unloaded by then, cannot even be named to leave out).
-        env.insert(u"LSAN_OPTIONS"_s, (QStringList{env.value(u"LSAN_OPTIONS"_s), u"detect_leaks=0"_s}).join(u':'));
-        env.insert(u"QT_LOGGING_RULES"_s, u"qt.scenegraph.general.debug=true"_s);
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(TONVELA_BINARY), {});
-        QVERIFY(program.waitForFinished(30000));
+        runToDashboardFrame(display, program, {{u"QT_LOGGING_RULES"_s, u"qt.scenegraph.general.debug=true"_s}});
+        if (display.name.isEmpty() || QTest::currentTestFailed())
+            return;
         const QByteArray output = program.readAllStandardOutput();
         const QByteArray log = program.readAllStandardError();
         QVERIFY2(output.contains("dashboard frame shown at"), output.constData());

@@ -165,6 +165,18 @@ QString SQLiteDbProvider::defaultPath()
         + QLatin1String(fileName);
 }
 
+void SQLiteDbProvider::loadDriver()
+{
+    // A connection added and removed: the driver's plugin stays loaded.
+    static const bool loaded = [] {
+        const QString name = u"tonvela-driver"_s;
+        QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        QSqlDatabase::removeDatabase(name);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
 QSqlDatabase SQLiteDbProvider::connect(bool readOnly)
 {
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)

@@ -29,7 +29,6 @@ Item {
 
     Loader {
         id: dialog
-        objectName: "fileChooserDialogLoader"
         active: false
         source: "FileChooserDialog.qml"
     }

@@ -167,14 +167,10 @@ QString SQLiteDbProvider::defaultPath()
 
 void SQLiteDbProvider::loadDriver()
 {
-    // A connection added and removed: the driver's plugin stays loaded.
-    static const bool loaded = [] {
-        const QString name = u"tonvela-driver"_s;
-        QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        QSqlDatabase::removeDatabase(name);
-        return true;
-    }();
-    Q_UNUSED(loaded);
+    // A connection added and removed again: the driver's plugin stays loaded.
+    const QString name = u"tonvela-driver"_s;
+    QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+    QSqlDatabase::removeDatabase(name);
 }
 
 QSqlDatabase SQLiteDbProvider::connect(bool readOnly)

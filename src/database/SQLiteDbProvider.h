@@ -38,8 +38,8 @@ public:
     static QString defaultPath();
     QString path() const { return m_path; }
 
-    // Loads SQLite's driver (a plugin) on the calling thread, once; the first open then finds
-    // it loaded. For a start that is about to load other large libraries on other threads: the
+    // Loads SQLite's driver (a plugin) on the calling thread; the first open then finds it
+    // loaded. For a start that is about to load other large libraries on other threads: the
     // dynamic loader loads one library at a time, so a plugin asked for meanwhile waits for
     // all of them.
     static void loadDriver();

@@ -14,6 +14,8 @@ Dialog {
     property string suffix: ""
     readonly property string fileName: saving ? nameField.text.trim() : picked
     property string picked: ""
+    // The name to save as, while the disk says whether it is taken.
+    property string checking: ""
     readonly property bool nameUsable: fileName.length > 0 && !fileName.includes("/") && fileName !== "."
                                        && fileName !== ".."
     readonly property url documents: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
@@ -36,6 +38,7 @@ Dialog {
         suffix = glob ? glob[1] : ""
         folders.nameFilters = glob ? ["*" + suffix] : []
         picked = ""
+        checking = ""
         nameField.text = suggestedName
         goTo(documents)
         open()
@@ -57,7 +60,8 @@ Dialog {
     }
 
     // The chosen file, with the filter's suffix when a name to save lacks it; an existing
-    // one is replaced only once the user says so.
+    // one (listed or not: hidden, or made since the folder was listed) is replaced only once
+    // the user says so.
     function finish() {
         if (!nameUsable)
             return
@@ -65,14 +69,33 @@ Dialog {
         if (saving && suffix && !name.toLowerCase().endsWith(suffix.toLowerCase()))
             name += suffix
         const file = fileUrl(name)
-        if (saving && folders.indexOf(file) >= 0) {
-            replaceQuestion.message = "Já existe um arquivo chamado \"" + name + "\" nesta pasta. Substituí-lo?"
-            replaceQuestion.file = file
-            replaceQuestion.open()
+        if (saving) {
+            checking = name
+            probe.ask(file)
             return
         }
         close()
         chosen(file)
+    }
+
+    onClosed: checking = ""
+
+    FileProbe {
+        id: probe
+        onAnswered: (file, exists) => {
+            const name = dialog.checking
+            if (name === "")
+                return // asked before the dialog was closed
+            dialog.checking = ""
+            if (exists) {
+                replaceQuestion.message = "Já existe um arquivo chamado \"" + name + "\" nesta pasta. Substituí-lo?"
+                replaceQuestion.file = file
+                replaceQuestion.open()
+                return
+            }
+            dialog.close()
+            dialog.chosen(file)
+        }
     }
 
     parent: Overlay.overlay

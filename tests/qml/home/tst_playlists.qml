@@ -538,6 +538,20 @@ TestCase {
         compare(dialog.opened, false)
         compare(JSON.parse(TestSupport.homeFileText("Documents/Ensaio.json")).playlists.map(p => p.name), ["Ensaio"])
 
+        // A file the list does not show (a hidden one) is not replaced without asking either.
+        TestSupport.homeFile("Documents/.ensaio.json", "oculto")
+        mouseClick(findChild(screen, "exportButton"))
+        dialog = openedChooser(exportChooser)
+        typeName(".ensaio")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => question.opened)
+        compare(findChild(question, "confirmDialogText").text, "Já existe um arquivo chamado \".ensaio.json\" nesta pasta. Substituí-lo?")
+        mouseClick(findChild(question, "confirmDialogCancel"))
+        tryCompare(question, "visible", false)
+        mouseClick(findChild(dialog, "fileChooserCancel"))
+        tryCompare(dialog, "visible", false)
+        compare(TestSupport.homeFileText("Documents/.ensaio.json"), "oculto")
+
         // Into a folder (its text file is not listed), with a name typed without the suffix.
         mouseClick(findChild(screen, "exportButton"))
         dialog = openedChooser(exportChooser)

@@ -48,7 +48,7 @@ struct Fixture
     ~Fixture()
     {
         if (events.contains(u"signedIn"_s))
-            QTest::qWaitFor([this] { return stored; }, 10000);
+            [&] { QVERIFY(QTest::qWaitFor([this] { return stored; }, 10000)); }();
     }
 
     // Fills in the form `form` ("login", "register" or "reset") and presses its button; waits

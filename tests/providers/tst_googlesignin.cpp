@@ -71,7 +71,7 @@ struct Fixture
     ~Fixture()
     {
         if (events.contains(u"signedIn"_s))
-            QTest::qWaitFor([this] { return stored; }, 10000);
+            [&] { QVERIFY(QTest::qWaitFor([this] { return stored; }, 10000)); }();
     }
 
     // The sign-in window reached the redirect address that the provider makes for `nonce`.

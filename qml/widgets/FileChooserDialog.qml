@@ -53,6 +53,14 @@ Dialog {
         folder = address.toString().replace(/([^/])\/$/, "$1")
         picked = ""
         list.positionViewAtBeginning()
+        listing.restart()
+    }
+
+    // The list reads a folder in the background and shows nothing until it has: a folder is
+    // called empty only once it has had a moment to list.
+    Timer {
+        id: listing
+        interval: 300
     }
 
     function fileUrl(name) {
@@ -195,8 +203,9 @@ Dialog {
             }
         }
         Label {
+            objectName: "fileChooserEmpty"
             anchors.centerIn: parent
-            visible: list.count === 0
+            visible: list.count === 0 && !listing.running
             text: "Nenhum arquivo nesta pasta"
             opacity: 0.7
         }

@@ -510,6 +510,8 @@ TestCase {
         const screen = openPlaylist("Ensaio")
         const exportChooser = findChild(screen, "exportChooser")
         mouseClick(findChild(screen, "exportButton"))
+        // The folder is still being listed: it is not called empty meanwhile.
+        verify(!findChild(exportChooser, "fileChooserEmpty").visible)
         let dialog = openedChooser(exportChooser)
         compare(dialog.title, "Exportar playlist")
         verify(shownFolder(dialog).endsWith("/Documents"), shownFolder(dialog))
@@ -558,6 +560,7 @@ TestCase {
         pressEntry(dialog, "Shows")
         tryVerify(() => shownFolder(dialog).endsWith("/Documents/Shows"))
         tryCompare(findChild(dialog, "fileChooserList"), "count", 0)
+        tryVerify(() => findChild(dialog, "fileChooserEmpty").visible)
         typeName("show de domingo")
         keyClick(Qt.Key_Return)
         message = openedMessage()

@@ -53,14 +53,6 @@ Dialog {
         folder = address.toString().replace(/([^/])\/$/, "$1")
         picked = ""
         list.positionViewAtBeginning()
-        listing.restart()
-    }
-
-    // The list reads a folder in the background and shows nothing until it has: a folder is
-    // called empty only once it has had a moment to list.
-    Timer {
-        id: listing
-        interval: 300
     }
 
     function fileUrl(name) {
@@ -202,10 +194,12 @@ Dialog {
                     dialog.finish()
             }
         }
+        // The model reads a folder in the background: a folder is called empty only once it
+        // has been read.
         Label {
             objectName: "fileChooserEmpty"
             anchors.centerIn: parent
-            visible: list.count === 0 && !listing.running
+            visible: list.count === 0 && folders.status === FolderListModel.Ready
             text: "Nenhum arquivo nesta pasta"
             opacity: 0.7
         }

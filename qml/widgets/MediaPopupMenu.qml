@@ -99,22 +99,6 @@ Item {
         id: menuLoader
         active: false
         onLoaded: item.chosen.connect(popup.choose)
-        sourceComponent: Menu {
-            id: menu
-            objectName: "mediaMenu"
-            property var entries: []
-            signal chosen(string entry)
-            Material.elevation: 3
-            Repeater {
-                model: menu.entries
-                MenuItem {
-                    required property string modelData
-                    objectName: "mediaMenuEntry"
-                    text: modelData
-                    height: 48
-                    onTriggered: menu.chosen(modelData)
-                }
-            }
-        }
+        source: "MediaMenu.qml"
     }
 }

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QOpenGLContext>
@@ -32,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -99,7 +101,11 @@ int main(int argc, char *argv[])
     if (instance.handOver())
         return 0;
 
-    // The database's driver first: the OpenGL driver below holds the dynamic loader for as
+    // 2. The download workers start; all five are ready before the registry is made (below).
+    auto downloadPool = std::make_unique<DownloadPool>();
+    QFuture<void> workersReady = downloadPool->start();
+
+    // The database's driver before the OpenGL driver: that one holds the dynamic loader for as
     // long as it loads, and the database's first question (on a first start, whether anyone
     // has signed in, which the dashboard's early request waits for) would wait all that time.
     SQLiteDbProvider::loadDriver();
@@ -110,20 +116,9 @@ int main(int argc, char *argv[])
     // halfway through.
     SharedGraphicsContext sharedContext;
 
-    // 2. The download workers, all five ready before anything else goes on.
-    auto downloadPool = std::make_unique<DownloadPool>();
-    downloadPool->start().waitForFinished();
-    // 3. The window opens in portrait proportions (Main.qml).
-    // 4. The registry of application-wide objects; each state object is made on first lookup.
-    AppRegistry registry(std::move(settings), [] { return std::make_unique<GstAudioEngine>(); }, std::move(downloadPool));
-    AppRegistry::setInstance(&registry);
-
-    // 5. Decide the first screen; the start-up view waits for it. Without a fresh kept reply,
-    // the dashboard's goes out now and comes while the interface loads.
-    registry.startupState().getFirstScreen();
-    registry.dashboardPrefetch().start();
-
-    // 6. The user interface, in US English for the toolkit's own texts.
+    // 3. The user interface, in US English for the toolkit's own texts. Its types take the
+    // longest to get ready, on the engine's loader thread: they load from here on, while this
+    // thread makes everything else.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(u"Material"_s);
     // Texts are drawn from glyphs rasterised at the size they are shown, as desktop programs
@@ -131,25 +126,41 @@ int main(int argc, char *argv[])
     // much less to make before the first frame (a field per glyph, a large texture per face, and
     // a shader of their own for software OpenGL to compile).
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
-    ImageCacheFactory imageCache; // declared first: the engine uses it until it is destroyed
+    // Made below, while the types load; declared before the engine, which uses it until it is
+    // destroyed.
+    std::optional<AppRegistry> registry;
+    ImageCacheFactory imageCache;
     QQmlApplicationEngine engine;
     engine.setNetworkAccessManagerFactory(&imageCache); // covers are cached on disk
     engine.addImportPath(u"qrc:/"_s); // where the Tonvela module's qmldir is embedded
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    // The interface's types load on the engine's loader thread while this thread registers
-    // the fonts and then runs what is queued for it (the preferences read, the dashboard's
-    // request), until they are loaded. The controls' style asks for fonts as it loads:
-    // fontconfig's list is ready first. The home shell and the dashboard load with them (the
-    // navigator opens them by address, when the window is made), while the helper thread is
-    // still loading the OpenGL driver.
+    // The controls' style asks for fonts as it loads: fontconfig's list is ready first. The
+    // home shell and the dashboard load with the frame (the navigator opens them by address,
+    // when the window is made).
     fontList.join();
     const QUrl mainUrl(u"qrc:/Tonvela/Main.qml"_s);
     std::vector<std::unique_ptr<QQmlComponent>> typesLoading;
     for (const QUrl &url :
          {mainUrl, QUrl(u"qrc:/Tonvela/screens/HomePage.qml"_s), QUrl(u"qrc:/Tonvela/screens/DashboardScreen.qml"_s)})
         typesLoading.push_back(std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
+
+    // From now on a later start finds this one.
+    instance.listen();
+    // Nothing goes on until the five workers are ready.
+    workersReady.waitForFinished();
+    // 4. The registry of application-wide objects; each state object is made on first lookup.
+    registry.emplace(std::move(settings), [] { return std::make_unique<GstAudioEngine>(); }, std::move(downloadPool));
+    AppRegistry::setInstance(&*registry);
+
+    // 5. Decide the first screen; the start-up view waits for it. Without a fresh kept reply,
+    // the dashboard's goes out now and comes while the interface loads.
+    registry->startupState().getFirstScreen();
+    registry->dashboardPrefetch().start();
+
+    // 6. The fonts, then what is queued for this thread (the preferences read, the dashboard's
+    // request) until the types are loaded. The window opens in portrait proportions (Main.qml).
     for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
         QFontDatabase::addApplicationFont(fonts.next());
     for (const auto &types : typesLoading) {
@@ -212,7 +223,7 @@ int main(int argc, char *argv[])
     // bus is not on the way to the first screens.
     std::unique_ptr<MprisService> mpris;
     const auto publishPlayer = [&] {
-        mpris = std::make_unique<MprisService>(registry.audioPlayerModel());
+        mpris = std::make_unique<MprisService>(registry->audioPlayerModel());
         QObject::connect(mpris.get(), &MprisService::raiseRequested, &app, raiseWindow);
         // exit(), not quit(): that asks the window, which asks the user
         QObject::connect(mpris.get(), &MprisService::quitRequested, &app, [] { QCoreApplication::exit(0); });

@@ -43,12 +43,16 @@ bool SingleInstance::handOver()
 {
     QLocalSocket running;
     running.connectToServer(m_socketName);
-    if (running.waitForConnected(connectTimeoutMs)) {
-        // Seen by the running program as soon as it accepts; wait for its goodbye so the
-        // request is not lost with this process.
-        running.waitForDisconnected(connectTimeoutMs);
-        return true;
-    }
+    if (!running.waitForConnected(connectTimeoutMs))
+        return false;
+    // Seen by the running program as soon as it accepts; wait for its goodbye so the request
+    // is not lost with this process.
+    running.waitForDisconnected(connectTimeoutMs);
+    return true;
+}
+
+void SingleInstance::listen()
+{
     if (!m_server.listen(m_socketName) && m_server.serverError() == QAbstractSocket::AddressInUseError) {
         // Left behind by a program that did not end normally: nobody answered on it.
         QLocalServer::removeServer(m_socketName);
@@ -56,5 +60,4 @@ bool SingleInstance::handOver()
     }
     if (!m_server.isListening())
         qCWarning(lcInstance) << "a second start will not find this one:" << m_server.errorString();
-    return false;
 }

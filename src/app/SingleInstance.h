@@ -16,8 +16,12 @@ public:
     explicit SingleInstance(QString socketName = defaultSocketName(), QObject *parent = nullptr);
 
     // True when a running program took over (it was asked to show itself, and this start
-    // should end); false when this is the first start, which from now on answers later ones.
+    // should end); false when none is running.
     bool handOver();
+    // Answers later starts from now on. Making the socket takes a few milliseconds (a private
+    // folder is made, the socket bound there and moved into place): the first start does it
+    // while it waits for something else.
+    void listen();
 
     static QString defaultSocketName();
 

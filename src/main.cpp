@@ -1,5 +1,6 @@
 #include "app/AppRegistry.h"
 #include "app/AppSettings.h"
+#include "app/FontWarmup.h"
 #include "app/ImageCacheFactory.h"
 #include "app/SharedGraphicsContext.h"
 #include "app/SingleInstance.h"
@@ -160,15 +161,20 @@ int main(int argc, char *argv[])
     registry->dashboardPrefetch().start();
 
     // 6. The fonts, then what is queued for this thread (the preferences read, the dashboard's
-    // request) until the types are loaded. The window opens in portrait proportions (Main.qml).
+    // request) until the types are loaded, and meanwhile the home screen's font faces. The
+    // window opens in portrait proportions (Main.qml).
     for (QDirIterator fonts(u":/Tonvela/assets/fonts"_s); fonts.hasNext();)
         QFontDatabase::addApplicationFont(fonts.next());
-    for (const auto &types : typesLoading) {
-        if (!types->isLoading())
-            continue;
-        QEventLoop loadingTypes;
-        QObject::connect(types.get(), &QQmlComponent::statusChanged, &loadingTypes, &QEventLoop::quit);
-        loadingTypes.exec();
+    {
+        FontWarmup fontWarmup;
+        fontWarmup.start();
+        for (const auto &types : typesLoading) {
+            if (!types->isLoading())
+                continue;
+            QEventLoop loadingTypes;
+            QObject::connect(types.get(), &QQmlComponent::statusChanged, &loadingTypes, &QEventLoop::quit);
+            loadingTypes.exec();
+        }
     }
     sharedContext.install();
     // The window is on screen, and draws, only once the event loop runs (below).
@@ -190,7 +196,7 @@ int main(int argc, char *argv[])
             Qt::DirectConnection); // the items are read while the interface thread waits
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
-            [&app, &sectionsInFrame, &reported] {
+            [&app, window, &sectionsInFrame, &reported] {
                 if (!sectionsInFrame || reported.exchange(true))
                     return;
                 const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -203,8 +209,20 @@ int main(int argc, char *argv[])
                     std::printf("window context shared: %s\n", shared ? "yes" : "no");
                 }
                 std::fflush(stdout);
-                // exit(), not quit(): that asks the window, which asks the user
-                QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &app,
+                    [window] {
+                        // Whether the frame's texts use fonts that were not made ahead.
+                        QStringList left;
+                        for (const QFont &font : FontWarmup::leftOut(window->contentItem()))
+                            left.append(font.key());
+                        std::printf("fonts not made ahead: %s\n",
+                                    left.isEmpty() ? "none" : qPrintable(left.join(u" | "_s)));
+                        std::fflush(stdout);
+                        // exit(), not quit(): that asks the window, which asks the user
+                        QCoreApplication::exit(0);
+                    },
+                    Qt::QueuedConnection);
             },
             Qt::DirectConnection);
     }

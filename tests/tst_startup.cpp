@@ -80,18 +80,20 @@ class TestStartup : public QObject
         return env;
     }
 
-    // A returning user's home: the dashboard's reply, saved from the service that
-    // environment() names, shows at once without it.
-    static void returningHome(const QString &home)
+    // A returning user's home: the dashboard's reply (by default one with empty sections),
+    // saved from the service that environment() names, shows at once without it.
+    static void returningHome(const QString &home, QByteArray reply = {})
     {
-        const QJsonObject reply{{u"categories"_s, QJsonArray()},     {u"livestreams"_s, QJsonArray()},
-                                {u"slider_media"_s, QJsonArray()},   {u"latest_videos"_s, QJsonArray()},
-                                {u"trending_videos"_s, QJsonArray()}, {u"latest_audios"_s, QJsonArray()},
-                                {u"trending_audios"_s, QJsonArray()}};
+        if (reply.isEmpty()) {
+            const QJsonObject empty{{u"categories"_s, QJsonArray()},     {u"livestreams"_s, QJsonArray()},
+                                    {u"slider_media"_s, QJsonArray()},   {u"latest_videos"_s, QJsonArray()},
+                                    {u"trending_videos"_s, QJsonArray()}, {u"latest_audios"_s, QJsonArray()},
+                                    {u"trending_audios"_s, QJsonArray()}};
+            reply = QJsonDocument(empty).toJson(QJsonDocument::Compact);
+        }
         const QJsonObject preferences{
             {u"user_seen_onboarding_page"_s, QJsonObject{{u"bool"_s, true}}},
-            {u"dashboardresponsesaved"_s,
-             QJsonObject{{u"text"_s, QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact))}}},
+            {u"dashboardresponsesaved"_s, QJsonObject{{u"text"_s, QString::fromUtf8(reply)}}},
             {u"timedashboardresponsewassaved"_s, QJsonObject{{u"int"_s, QDateTime::currentMSecsSinceEpoch()}}},
             {u"dashboardresponseserviceurl"_s, QJsonObject{{u"text"_s, u"http://127.0.0.1:9"_s}}}};
         QVERIFY(QDir(home).mkpath(u".config/Tonvela"_s));
@@ -101,16 +103,17 @@ class TestStartup : public QObject
     }
 
     // Runs the program on a display of its own, in a returning user's home, until its first
-    // frame of the dashboard; `extra` is added to its environment. The display's name stays
+    // frame of the dashboard; `extra` is added to its environment, `reply` is the saved
+    // dashboard. The display's name stays
     // empty when there is no Xvfb.
     static void runToDashboardFrame(Display &display, QProcess &program,
-                                    const QList<std::pair<QString, QString>> &extra)
+                                    const QList<std::pair<QString, QString>> &extra, const QByteArray &reply = {})
     {
         startDisplay(display);
         if (display.name.isEmpty())
             return;
         QTemporaryDir home;
-        returningHome(home.path());
+        returningHome(home.path(), reply);
         if (QTest::currentTestFailed())
             return;
         QProcessEnvironment env = onDisplay(home.path(), display);
@@ -252,6 +255,27 @@ private slots:
         QVERIFY2(output.contains("dashboard frame shown at"), output.constData());
         QVERIFY2(output.contains("window context shared: yes"), output.constData());
         QVERIFY2(log.contains("threaded render loop"), log.constData());
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The font faces of the dashboard's first frame are made while the interface's types load:
+    // a text of that frame in a font the program does not make ahead would have its face made
+    // only as the screen is built. The saved dashboard is a real one of the demo service, with
+    // every section and card (its pictures do not load: nothing answers on port 9).
+    void dashboardFontsAreMadeAhead()
+    {
+        QFile demo(QStringLiteral(TONVELA_DASHBOARD_REPLY));
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        QByteArray reply = demo.readAll();
+        reply.replace(QByteArrayLiteral("http://127.0.0.1:35429/"), QByteArrayLiteral("http://127.0.0.1:9/"));
+        Display display;
+        QProcess program;
+        runToDashboardFrame(display, program, {}, reply);
+        if (display.name.isEmpty() || QTest::currentTestFailed())
+            return;
+        const QByteArray output = program.readAllStandardOutput();
+        QVERIFY2(output.contains("dashboard frame shown at"), output.constData());
+        QVERIFY2(output.contains("fonts not made ahead: none"), output.constData());
         QCOMPARE(program.exitCode(), 0);
     }
 };

@@ -158,6 +158,8 @@ int main(int argc, char *argv[])
     // 5. Decide the first screen; the start-up view waits for it. Without a fresh kept reply,
     // the dashboard's goes out now and comes while the interface loads.
     registry->startupState().getFirstScreen();
+    // The first frame is drawn before any cover is fetched or decoded (released below).
+    registry->startupState().holdPictures();
     registry->dashboardPrefetch().start();
 
     // 6. The fonts, then what is queued for this thread (the preferences read, the dashboard's
@@ -247,10 +249,14 @@ int main(int argc, char *argv[])
         QObject::connect(mpris.get(), &MprisService::quitRequested, &app, [] { QCoreApplication::exit(0); });
         mpris->publish(QDBusConnection::sessionBus());
     };
+    StartupState &startup = registry->startupState();
     if (!engine.rootObjects().isEmpty()) {
         QObject::connect(
             qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), &QQuickWindow::frameSwapped, &app,
-            [&app, publishPlayer] { QTimer::singleShot(1000, &app, publishPlayer); },
+            [&app, &startup, publishPlayer] {
+                startup.releasePictures();
+                QTimer::singleShot(1000, &app, publishPlayer);
+            },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     // Probing the audio output takes a moment: once the window is up, away from the interface

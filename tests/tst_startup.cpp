@@ -1,6 +1,8 @@
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
+
+#include "support/FakeContentService.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -100,6 +105,16 @@ class TestStartup : public QObject
         QFile file(home + u"/.config/Tonvela/preferences.json"_s);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(preferences).toJson());
+    }
+
+    // A real dashboard reply of the demo service, every section and card, with its pictures at
+    // `pictures`.
+    static QByteArray demoDashboard(const QUrl &pictures)
+    {
+        QFile demo(QStringLiteral(TONVELA_DASHBOARD_REPLY));
+        if (!demo.open(QIODevice::ReadOnly))
+            return {};
+        return demo.readAll().replace("http://127.0.0.1:35429", pictures.toString().toUtf8());
     }
 
     // Runs the program on a display of its own, in a returning user's home, until its first
@@ -264,10 +279,7 @@ private slots:
     // every section and card (its pictures do not load: nothing answers on port 9).
     void dashboardFontsAreMadeAhead()
     {
-        QFile demo(QStringLiteral(TONVELA_DASHBOARD_REPLY));
-        QVERIFY(demo.open(QIODevice::ReadOnly));
-        QByteArray reply = demo.readAll();
-        reply.replace(QByteArrayLiteral("http://127.0.0.1:35429/"), QByteArrayLiteral("http://127.0.0.1:9/"));
+        const QByteArray reply = demoDashboard(QUrl(u"http://127.0.0.1:9"_s));
         Display display;
         QProcess program;
         runToDashboardFrame(display, program, {}, reply);
@@ -277,6 +289,57 @@ private slots:
         QVERIFY2(output.contains("dashboard frame shown at"), output.constData());
         QVERIFY2(output.contains("fonts not made ahead: none"), output.constData());
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The dashboard's first frame is drawn before any of its covers is asked for: fetching and
+    // decoding them would only slow it. Once it is on screen, they come.
+    void coversWaitForTheFirstFrame()
+    {
+        FakeContentService pictures;
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        const QByteArray reply = demoDashboard(pictures.baseUrl());
+        QVERIFY(!reply.isEmpty());
+        QVERIFY(reply.contains(pictures.baseUrl().toString().toUtf8()));
+        for (int i = 1; i <= 40; ++i) {
+            for (const QString &folder : {u"covers"_s, u"categories"_s})
+                pictures.serve(u"/media/%1/%2.png"_s.arg(folder).arg(i), {200, png, 0, "image/png"});
+        }
+        // The picture requests that came before `beforeUs` (microseconds since the epoch).
+        const auto pictureRequests = [&pictures](qint64 beforeUs) {
+            qsizetype count = 0;
+            for (const FakeContentService::Request &request : pictures.requests())
+                count += request.path.startsWith(u"/media/"_s) && request.receivedUs < beforeUs;
+            return count;
+        };
+
+        // Until the first frame (this run ends then).
+        Display display;
+        QProcess program;
+        runToDashboardFrame(display, program, {}, reply);
+        if (display.name.isEmpty() || QTest::currentTestFailed())
+            return;
+        const QByteArray output = program.readAllStandardOutput();
+        const qsizetype at = output.indexOf("dashboard frame shown at ");
+        QVERIFY2(at >= 0, output.constData());
+        const qint64 shownUs = output.mid(at + 25).split(' ').value(0).toLongLong();
+        QVERIFY(shownUs > 0);
+        QCOMPARE(pictureRequests(shownUs), 0);
+
+        // A run that goes on.
+        QTemporaryDir home;
+        returningHome(home.path(), reply);
+        QProcess running;
+        running.setProcessEnvironment(onDisplay(home.path(), display));
+        running.start(QStringLiteral(TONVELA_BINARY), {});
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(pictureRequests(std::numeric_limits<qint64>::max()) > 0, 20000);
+        running.kill();
+        running.waitForFinished();
     }
 };
 

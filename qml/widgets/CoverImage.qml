@@ -2,11 +2,12 @@ import QtQuick
 import Tonvela
 
 // A cover or thumbnail from the network (cached on disk by the engine's network access
-// manager). A small spinner while it loads, a grey error icon when it cannot be loaded.
+// manager), asked for once the program lets pictures load (StartupState). A small spinner while
+// it loads, a grey error icon when it cannot be loaded.
 // Curved corners are cut by a frame in `cornerColor` (the colour of what lies behind).
 Item {
     id: cover
-    property alias source: image.source
+    property url source
     property bool crop: true
     property real radius: 0
     property color cornerColor: AppThemeData.pageBackground
@@ -21,6 +22,7 @@ Item {
         fillMode: cover.crop ? Image.PreserveAspectCrop : Image.Stretch
         asynchronous: true
         cache: true
+        source: StartupState.holdingPictures ? "" : cover.source
         // Decoded at the size it is drawn on this screen: no larger texture than it needs.
         sourceSize.width: Math.ceil(cover.width * Screen.devicePixelRatio)
     }

@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +20,18 @@ StartupState::StartupState(Preferences &preferences, QObject *parent)
 StartupState *StartupState::create(QQmlEngine *, QJSEngine *)
 {
     return AppRegistry::qmlInstance(&AppRegistry::startupState);
+}
+
+void StartupState::holdPictures()
+{
+    if (!std::exchange(m_holdingPictures, true))
+        emit holdingPicturesChanged();
+}
+
+void StartupState::releasePictures()
+{
+    if (std::exchange(m_holdingPictures, false))
+        emit holdingPicturesChanged();
 }
 
 QCoro::Task<StartupState::FirstScreen> StartupState::getFirstScreen()

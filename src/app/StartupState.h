@@ -17,6 +17,7 @@ class StartupState : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool decided READ decided NOTIFY changed)
     Q_PROPERTY(FirstScreen firstScreen READ firstScreen NOTIFY changed)
+    Q_PROPERTY(bool holdingPictures READ holdingPictures NOTIFY holdingPicturesChanged)
 
 public:
     enum FirstScreen { OnboardingPage, HomePage };
@@ -31,11 +32,20 @@ public:
     bool decided() const { return m_decided; }
     FirstScreen firstScreen() const { return m_firstScreen; }
 
+    // While held, covers and thumbnails from the network wait (CoverImage): the program holds
+    // them until its window's first frame is on screen, so that downloading and decoding them
+    // does not slow that frame, and lets them go then.
+    bool holdingPictures() const { return m_holdingPictures; }
+    void holdPictures();
+    void releasePictures();
+
 signals:
     void changed();
+    void holdingPicturesChanged();
 
 private:
     Preferences &m_preferences;
     bool m_decided = false;
     FirstScreen m_firstScreen = OnboardingPage;
+    bool m_holdingPictures = false;
 };

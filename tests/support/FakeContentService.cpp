@@ -19,7 +19,10 @@ FakeContentService::FakeContentService()
             m_requests.append({QString::fromStdString(request.method), path,
                                QByteArray::fromStdString(request.body),
                                QByteArray::fromStdString(request.get_header_value("Content-Type")),
-                               QByteArray::fromStdString(request.get_header_value("Authorization"))});
+                               QByteArray::fromStdString(request.get_header_value("Authorization")),
+                               std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count()});
             const QString endpoint = path.section(QLatin1Char('/'), 2);
             if (path.startsWith(QLatin1String("/tonvela/")) && m_replies.contains(endpoint))
                 reply = m_replies.value(endpoint);

@@ -27,6 +27,7 @@ public:
         QByteArray body;
         QByteArray contentType; // the Content-Type header as sent, empty when absent
         QByteArray authorization; // the Authorization header as sent, empty when absent
+        qint64 receivedUs = 0; // when it came, in microseconds since the epoch (system clock)
         QJsonObject envelope() const; // the parsed body (empty when not a JSON object)
         QJsonObject data() const { return envelope().value(QStringLiteral("data")).toObject(); }
     };

@@ -1,8 +1,6 @@
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -295,20 +293,10 @@ private slots:
     // decoding them would only slow it. Once it is on screen, they come.
     void coversWaitForTheFirstFrame()
     {
+        // Every request is recorded, answered or not: the pictures need not exist.
         FakeContentService pictures;
-        QImage image(40, 40, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
         const QByteArray reply = demoDashboard(pictures.baseUrl());
-        QVERIFY(!reply.isEmpty());
         QVERIFY(reply.contains(pictures.baseUrl().toString().toUtf8()));
-        for (int i = 1; i <= 40; ++i) {
-            for (const QString &folder : {u"covers"_s, u"categories"_s})
-                pictures.serve(u"/media/%1/%2.png"_s.arg(folder).arg(i), {200, png, 0, "image/png"});
-        }
         // The picture requests that came before `beforeUs` (microseconds since the epoch).
         const auto pictureRequests = [&pictures](qint64 beforeUs) {
             qsizetype count = 0;

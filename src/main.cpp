@@ -2,6 +2,7 @@
 #include "app/AppSettings.h"
 #include "app/FontWarmup.h"
 #include "app/ImageCacheFactory.h"
+#include "app/PluginPreload.h"
 #include "app/SharedGraphicsContext.h"
 #include "app/SingleInstance.h"
 #include "app/StartupState.h"
@@ -88,6 +89,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption serviceUrl(u"service-url"_s, u"Base address of the content service."_s, u"URL"_s);
     parser.addOption(serviceUrl);
     parser.process(app);
+    // The libraries of the toolkit's QML modules load from here on, on a helper thread (their
+    // types load later, with the interface's).
+    const PluginPreload plugins;
 
     std::unique_ptr<AppSettings> settings;
     try {

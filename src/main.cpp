@@ -34,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -61,6 +62,10 @@ const QQuickItem *findItem(const QQuickItem *item, const QString &name)
 
 int main(int argc, char *argv[])
 {
+    // The threads' heaps grow by 16 MB of address space at a time rather than by the page: each
+    // step is a system call that stalls every thread of the program (they share the address
+    // space), and start-up makes hundreds of them. A page takes memory only once written to.
+    mallopt(M_TOP_PAD, 16 << 20);
     // Pictures smaller than half of Qt Quick's texture atlas share it, and the atlas is made
     // whole (2 MB at the default 512 x 1024) with the first of them. The first screen's pictures
     // are covers, each worth a texture of its own: a small atlas keeps to small pictures. Set

@@ -122,10 +122,11 @@ Page {
                 horizontalAlignment: Image.AlignLeft
                 verticalAlignment: Image.AlignTop
                 fillMode: Image.PreserveAspectFit
-                // Decoded away from the interface thread, at twice the bar's height.
+                // Decoded away from the interface thread, at twice the bar's height (the size
+                // it is drawn at).
                 asynchronous: true
                 sourceSize.height: 2 * height
-                source: Img.url("logo_tonvela.png")
+                source: Img.url("logo_tonvela_bar.png")
             }
         }
 

@@ -187,7 +187,12 @@ int main(int argc, char *argv[])
         if (!icons.mkpath(folder) || !appIcon(size).save(icons.filePath(folder + QStringLiteral("/org.tonvela.Tonvela.png"))))
             return 1;
     }
-    const bool ok = logo().save(dir.filePath(QStringLiteral("logo_tonvela.png")))
+    // The home screen's top bar shows the logo 80 px high, drawn at twice that: a picture of
+    // that size is decoded at once, where the whole logo would be decoded and then scaled down
+    // beside the first frame.
+    const QImage wholeLogo = logo();
+    const bool ok = wholeLogo.save(dir.filePath(QStringLiteral("logo_tonvela.png")))
+        && wholeLogo.scaledToHeight(160, Qt::SmoothTransformation).save(dir.filePath(QStringLiteral("logo_tonvela_bar.png")))
         && background().save(dir.filePath(QStringLiteral("screen1.jpeg")), "JPEG", 88)
         && bottomStrip().save(dir.filePath(QStringLiteral("bottom.jpeg")), "JPEG", 88)
         && cardShadow().save(dir.filePath(QStringLiteral("card_shadow.png")));

@@ -250,6 +250,21 @@ private slots:
         QVERIFY(thumbnail.body.startsWith("\x89PNG"));
     }
 
+    // The dashboard is answered from memory between changes, and a change shows at once.
+    void dashboardShowsChangesAtOnce()
+    {
+        const auto newestAudio = [&] {
+            const QByteArray body = callBody(u"discover"_s, {{u"email"_s, u"null"_s}, {u"version"_s, u"v2"_s}});
+            return ContentService::decodeList(body, u"latest_audios"_s, &Media::listFromJson).value(0);
+        };
+        const Media before = newestAudio();
+        QVERIFY(before.viewsCount);
+        call(u"update_media_total_views"_s, {{u"media"_s, before.id}});
+        const Media after = newestAudio();
+        QCOMPARE(after.id, before.id);
+        QCOMPARE(after.viewsCount.value_or(-1), *before.viewsCount + 1);
+    }
+
     void everyAudioItemDecodes()
     {
         const QList<Media> audio = allPages(u"fetch_media"_s, {{u"email"_s, u"null"_s}, {u"version"_s, u"v2"_s},

@@ -90,10 +90,18 @@ QJsonObject CatalogueApi::discover(const ApiRequest &request) const
 {
     const QString viewer = request.viewer();
     const QString origin = request.origin();
+    const QString key = origin + u'\n' + viewer;
+    const quint64 revision = m_store.revision(); // read first: a change made meanwhile makes it stale
+    {
+        const std::lock_guard lock(m_dashboardsMutex);
+        const auto kept = m_dashboards.constFind(key);
+        if (kept != m_dashboards.constEnd() && kept->revision == revision)
+            return kept->reply;
+    }
     const auto section = [&](const QString &where, const QString &order) {
         return m_media.list(where, {}, order, sectionSize, 0, origin, viewer);
     };
-    return QJsonObject{
+    QJsonObject reply{
         {u"categories"_s, categories(origin)},
         {u"livestreams"_s, liveStreams(origin)},
         {u"slider_media"_s, section(u"m.slider = 1"_s, u"m.id"_s)},
@@ -102,6 +110,11 @@ QJsonObject CatalogueApi::discover(const ApiRequest &request) const
         {u"trending_videos"_s, section(u"m.type = 'video'"_s, mostViewedFirst)},
         {u"trending_audios"_s, section(u"m.type = 'audio'"_s, mostViewedFirst)},
     };
+    const std::lock_guard lock(m_dashboardsMutex);
+    if (m_dashboards.size() >= dashboardsKept && !m_dashboards.contains(key))
+        m_dashboards.clear(); // origins and viewers come from the requests: keep a bounded few
+    m_dashboards.insert(key, Dashboard{revision, reply});
+    return reply;
 }
 
 QJsonObject CatalogueApi::fetchMedia(const ApiRequest &request) const

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <mutex>
 
 class ApiRequest;
 class DevServer;
@@ -40,4 +42,15 @@ private:
 
     Store &m_store;
     MediaCatalogue &m_media;
+
+    // The dashboard as last answered, by origin and viewer, with the store's revision then:
+    // the program asks for it at every start, and it changes only with the catalogue.
+    struct Dashboard
+    {
+        quint64 revision = 0;
+        QJsonObject reply;
+    };
+    static constexpr qsizetype dashboardsKept = 64;
+    mutable std::mutex m_dashboardsMutex;
+    mutable QHash<QString, Dashboard> m_dashboards;
 };

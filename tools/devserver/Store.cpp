@@ -111,13 +111,17 @@ QVariant Store::value(const QString &sql, const QVariantList &params)
 int Store::exec(const QString &sql, const QVariantList &params)
 {
     std::lock_guard lock(m_mutex);
-    return run(sql, params).numRowsAffected();
+    const QSqlQuery done = run(sql, params);
+    ++m_revision;
+    return done.numRowsAffected();
 }
 
 qint64 Store::insert(const QString &sql, const QVariantList &params)
 {
     std::lock_guard lock(m_mutex);
-    return run(sql, params).lastInsertId().toLongLong();
+    const QSqlQuery done = run(sql, params);
+    ++m_revision;
+    return done.lastInsertId().toLongLong();
 }
 
 QString Store::meta(const QString &key)

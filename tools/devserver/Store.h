@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <atomic>
 #include <mutex>
 #include <type_traits>
 
@@ -50,6 +51,10 @@ public:
         }
     }
 
+    // Goes up with every change made through exec() or insert(): an answer worked out at one
+    // revision still holds while the revision stays the same.
+    quint64 revision() const { return m_revision; }
+
     QString meta(const QString &key);
     void setMeta(const QString &key, const QString &value);
 
@@ -59,4 +64,5 @@ private:
 
     QString m_path;
     std::recursive_mutex m_mutex;
+    std::atomic<quint64> m_revision = 0;
 };

@@ -8,7 +8,7 @@
 #include "app/StartupState.h"
 #include "app/VideoBackend.h"
 #include "app/WebFonts.h"
-#include "audio/GstAudioEngine.h"
+#include "audio/LazyAudioEngine.h"
 #include "database/SQLiteDbProvider.h"
 #include "downloads/DownloadPool.h"
 #include "providers/AudioPlayerModel.h"
@@ -161,7 +161,7 @@ int main(int argc, char *argv[])
     // Nothing goes on until the five workers are ready.
     workersReady.waitForFinished();
     // 4. The registry of application-wide objects; each state object is made on first lookup.
-    registry.emplace(std::move(settings), [] { return std::make_unique<GstAudioEngine>(); }, std::move(downloadPool));
+    registry.emplace(std::move(settings), [] { return std::make_unique<LazyAudioEngine>(); }, std::move(downloadPool));
     AppRegistry::setInstance(&*registry);
 
     // 5. Decide the first screen; the start-up view waits for it. Without a fresh kept reply,
@@ -268,8 +268,15 @@ int main(int argc, char *argv[])
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
-    // Probing the audio output takes a moment: once the window is up, away from the interface
-    // thread, so that the first track starts at once and start-up does not wait for it.
-    QTimer::singleShot(1000, &app, [] { QThreadPool::globalInstance()->start([] { GstAudioEngine::initialize(); }); });
+    // The audio library, and probing the audio output, take a moment: once the window is up,
+    // away from the interface thread, so that the first track starts at once and start-up does
+    // not wait for them.
+    QTimer::singleShot(1000, &app, [] {
+        QThreadPool::globalInstance()->start([] {
+            QString error;
+            if (!LazyAudioEngine::prepare(LazyAudioEngine::installedLibrary(), &error))
+                std::fprintf(stderr, "tonvela: %s\n", qPrintable(error));
+        });
+    });
     return app.exec();
 }

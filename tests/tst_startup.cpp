@@ -142,6 +142,15 @@ class TestStartup : public QObject
         QVERIFY(program.waitForFinished(30000));
     }
 
+    // Starts the program on `display` in a returning user's home, to run until stopped.
+    static void startRunning(const Display &display, const QString &home, const QByteArray &reply, QProcess &running)
+    {
+        returningHome(home, reply);
+        running.setProcessEnvironment(onDisplay(home, display));
+        running.start(QStringLiteral(TONVELA_BINARY), {});
+        QVERIFY(running.waitForStarted());
+    }
+
 private slots:
     void firstStartCreatesTheDatabase()
     {
@@ -289,6 +298,39 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
     }
 
+    // GStreamer, and the many libraries it brings, are not loaded on the way to the first frame:
+    // the audio library comes once the window is up, and then sets up the audio output.
+    void audioLibraryLoadsOnceTheWindowIsUp()
+    {
+        const QByteArray reply = demoDashboard(QUrl(u"http://127.0.0.1:9"_s));
+        Display display;
+        QProcess program;
+        runToDashboardFrame(display, program, {{u"LD_DEBUG"_s, u"files"_s}}, reply); // each library as it loads
+        if (display.name.isEmpty() || QTest::currentTestFailed())
+            return;
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray log = program.readAllStandardError();
+        QVERIFY2(log.contains("libQt6Quick.so"), "no list of the libraries loaded");
+        QVERIFY(!log.contains("libgstreamer-1.0.so"));
+        QVERIFY(!log.contains("libtonvela-audio.so"));
+
+        // A run that goes on.
+        QTemporaryDir home;
+        QProcess running;
+        startRunning(display, home.path(), reply, running);
+        if (QTest::currentTestFailed())
+            return;
+        QByteArray said;
+        const auto outputChosen = [&] {
+            said += running.readAllStandardError();
+            return said.contains("tonvela.audio: audio output") || said.contains("tonvela.audio: no audio device opens here");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(outputChosen(), 20000);
+        QVERIFY2(!said.contains("audio library could not be loaded"), said.constData());
+        running.kill();
+        running.waitForFinished();
+    }
+
     // The dashboard's first frame is drawn before any of its covers is asked for: fetching and
     // decoding them would only slow it. Once it is on screen, they come.
     void coversWaitForTheFirstFrame()
@@ -320,11 +362,10 @@ private slots:
 
         // A run that goes on.
         QTemporaryDir home;
-        returningHome(home.path(), reply);
         QProcess running;
-        running.setProcessEnvironment(onDisplay(home.path(), display));
-        running.start(QStringLiteral(TONVELA_BINARY), {});
-        QVERIFY(running.waitForStarted());
+        startRunning(display, home.path(), reply, running);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(pictureRequests(std::numeric_limits<qint64>::max()) > 0, 20000);
         running.kill();
         running.waitForFinished();

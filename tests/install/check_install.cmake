@@ -1,9 +1,9 @@
 cmake_minimum_required(VERSION 3.22)
 
 # Installs the build into an empty prefix and checks what a desktop finds there: the
-# program (which starts and answers --version), its desktop entry and AppStream
-# description (both validated by the desktop's own tools) and its icons.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -P check_install.cmake
+# program (which starts and answers --version, and finds its audio library), its desktop
+# entry and AppStream description (both validated by the desktop's own tools) and its icons.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DAUDIO_LIBRARY_DIR=lib/tonvela -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -18,7 +18,8 @@ set(expected
     share/metainfo/${id}.metainfo.xml
     share/icons/hicolor/48x48/apps/${id}.png
     share/icons/hicolor/128x128/apps/${id}.png
-    share/icons/hicolor/256x256/apps/${id}.png)
+    share/icons/hicolor/256x256/apps/${id}.png
+    ${AUDIO_LIBRARY_DIR}/libtonvela-audio.so)
 foreach(file IN LISTS expected)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
@@ -53,6 +54,17 @@ check("appstreamcli" appstreamcli validate --no-net ${PREFIX}/share/metainfo/${i
 check("the installed program" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${PREFIX}/bin/tonvela --version)
 if(NOT out MATCHES "^Tonvela ")
     message(FATAL_ERROR "the installed program answered --version with: ${out}")
+endif()
+
+# The installed program loads its audio library once its window is up, and sets up the audio
+# output; it runs until stopped, here after a few seconds.
+file(MAKE_DIRECTORY ${PREFIX}/home)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_CONFIG_HOME --unset=XDG_DATA_HOME --unset=XDG_CACHE_HOME
+                        HOME=${PREFIX}/home QT_QPA_PLATFORM=offscreen TONVELA_SERVICE_URL=http://127.0.0.1:9
+                        ${PREFIX}/bin/tonvela
+                TIMEOUT 8 OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT err MATCHES "tonvela\\.audio: (audio output|no audio device opens here)" OR err MATCHES "audio library could not")
+    message(FATAL_ERROR "the installed program did not set up its audio:\n${err}")
 endif()
 
 # The entry starts the installed program by name and shows the installed icon.

@@ -34,7 +34,7 @@ public:
 
     // Loads the library and sets GStreamer up, once per process and library; safe on any
     // thread. False, with the reason in `error`, when the library cannot be loaded.
-    static bool prepare(const QString &library = installedLibrary(), QString *error = nullptr);
+    static bool prepare(const QString &library, QString *error = nullptr);
     // The library's file as installed beside the program (and as built).
     static QString installedLibrary();
 

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -103,13 +104,28 @@ QCoro::Task<> Preferences::write(QString key, const char *type, QJsonValue value
 {
     m_pending.append({key, type, value});
     co_await ensureLoaded();
-    // Snapshots are written in the order of the changes, so the file ends with the last one.
-    // Turning one into text takes as long as writing it, so that too is the worker's: this
-    // thread only takes a (shared) copy.
-    // (kept in a variable: g++ 12 mishandles lambda temporaries inside co_await)
-    QFuture<void> saved = m_io.run([path = m_path, values = *m_values] {
-        save(path, QJsonDocument(values).toJson(QJsonDocument::Indented));
-    });
+    // Turning the store into text takes as long as writing it, so that too is the worker's: this
+    // thread only hands over a (shared) copy. A write that has not started yet takes the newest
+    // copy when it starts, so that changes made in a row (a slider dragged, a reply kept under
+    // several keys) share one write of the file rather than each rewriting it; the file still
+    // ends with the last change, and each change completes once the file holds it.
+    QFuture<void> saved;
+    {
+        const QMutexLocker lock(&m_saving->mutex);
+        const bool waiting = m_saving->next.has_value();
+        m_saving->next = *m_values;
+        if (!waiting) {
+            m_saving->waiting = m_io.run([path = m_path, saving = m_saving] {
+                QJsonObject values;
+                {
+                    const QMutexLocker lock(&saving->mutex);
+                    values = *std::exchange(saving->next, std::nullopt);
+                }
+                save(path, QJsonDocument(values).toJson(QJsonDocument::Indented));
+            });
+        }
+        saved = m_saving->waiting;
+    }
     co_await saved;
 }
 

@@ -3,7 +3,9 @@
 #include "utils/SerialWorker.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QJsonObject>
+#include <QMutex>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -17,7 +19,8 @@ public:
 };
 
 // The typed key-value store of user settings and small caches: one JSON file,
-// AppConfigLocation/preferences.json, rewritten atomically after every change.
+// AppConfigLocation/preferences.json, rewritten atomically after changes (changes made in a
+// row share one rewrite).
 // Each value keeps its type (bool, integer, real, text); reading it as another type fails.
 // The file is read and written on a thread of its own; values live in memory in between.
 // A file that cannot be read or parsed is moved aside and the store starts empty.
@@ -57,6 +60,14 @@ private:
     QList<Change> m_pending; // changes not yet applied to m_values
     std::optional<QJsonObject> m_values; // key -> {"<type>": value}; loaded on first use
     std::optional<QFuture<QJsonObject>> m_loading;
+    // The newest copy of the store that a write still waiting for the worker will take.
+    struct Saving
+    {
+        QMutex mutex;
+        std::optional<QJsonObject> next;
+        QFuture<void> waiting; // that write
+    };
+    std::shared_ptr<Saving> m_saving = std::make_shared<Saving>();
     SerialWorker m_io;
     // Gone with the store: a read still waiting for the file then ends without touching it.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);

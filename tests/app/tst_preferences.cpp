@@ -91,6 +91,36 @@ private slots:
         QCOMPARE(awaitTask(Preferences(path).getInt(u"n"_s)), std::optional<qint64>(49));
     }
 
+    // Changes made while the file is being written share the next write rather than each
+    // rewriting the whole store, and each completes only once the file holds it.
+    void changesInARowShareOneWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"preferences.json"_s);
+        Preferences prefs(path);
+        awaitTask(prefs.setString(u"large"_s, QString(4 << 20, QChar(1)))); // each write takes a while
+        QElapsedTimer clock;
+        qint64 oneWrite = 1; // the slower of two, as the disk's pace varies
+        for (int i = 0; i < 2; ++i) {
+            clock.start();
+            awaitTask(prefs.setInt(u"n"_s, -1));
+            oneWrite = std::max(oneWrite, clock.elapsed());
+        }
+
+        constexpr int changes = 30;
+        std::vector<QCoro::Task<>> writes;
+        clock.start();
+        for (int i = 0; i < changes; ++i)
+            writes.push_back(prefs.setInt(u"n"_s, i));
+        awaitTask(std::move(writes[10]));
+        QVERIFY(*awaitTask(Preferences(path).getInt(u"n"_s)) >= 10);
+        awaitTask(std::move(writes.back()));
+        const qint64 allWrites = clock.elapsed();
+        QCOMPARE(awaitTask(Preferences(path).getInt(u"n"_s)), std::optional<qint64>(changes - 1));
+        QVERIFY2(allWrites < 10 * oneWrite,
+                 qPrintable(u"%1 changes in a row took %2 ms; one takes %3 ms"_s.arg(changes).arg(allWrites).arg(oneWrite)));
+    }
+
     void closingWhileReadingTouchesNothing()
     {
         QTemporaryDir dir;

@@ -262,9 +262,16 @@ int main(int argc, char *argv[])
     if (!engine.rootObjects().isEmpty()) {
         QObject::connect(
             qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), &QQuickWindow::frameSwapped, &app,
-            [&app, &startup, publishPlayer] {
+            [&app, &startup, &database = registry->database(), publishPlayer] {
                 startup.releasePictures();
                 QTimer::singleShot(1000, &app, publishPlayer);
+                // On a first start, the database's questions so far were answered without the
+                // file: it is made now, away from the first frame.
+                QTimer::singleShot(1000, &app, [&database] {
+                    database.open().onFailed([](const std::exception &error) {
+                        std::fprintf(stderr, "tonvela: %s\n", error.what());
+                    });
+                });
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }

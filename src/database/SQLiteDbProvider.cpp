@@ -155,7 +155,9 @@ SQLiteDbProvider::~SQLiteDbProvider()
 {
     m_worker.run([this] {
         m_connection.reset();
+        m_empty.reset();
         QSqlDatabase::removeDatabase(m_connectionName);
+        QSqlDatabase::removeDatabase(m_connectionName + u"-empty"_s);
     });
 }
 
@@ -186,10 +188,42 @@ QSqlDatabase SQLiteDbProvider::connect(bool readOnly)
     return db;
 }
 
+SqlConnection &SQLiteDbProvider::readConnection()
+{
+    if (m_connection)
+        return *m_connection;
+    // A file not made yet holds nothing: until something is stored (or the file appears), the
+    // questions are answered by an empty database in memory, so that a first start does not
+    // make the file (four files and their syncs on disk) while the interface loads. That one
+    // takes no change: a change belongs to the file. Where the file could not be made, the
+    // questions fail as the changes would.
+    if (QFileInfo::exists(m_path)) {
+        m_empty.reset();
+        return connection();
+    }
+    if (!m_empty) {
+        if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+            throw DatabaseError(u"cannot create the folder of %1"_s.arg(m_path));
+        const QString name = m_connectionName + u"-empty"_s;
+        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                       : QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(u":memory:"_s);
+        if (!db.open())
+            throw DatabaseError(u"cannot open an empty database: %1"_s.arg(db.lastError().text()));
+        auto empty = std::make_unique<SqlConnection>(db);
+        for (const QString &statement : createStatements)
+            empty->exec(statement);
+        empty->exec(u"PRAGMA query_only = ON"_s);
+        m_empty = std::move(empty);
+    }
+    return *m_empty;
+}
+
 SqlConnection &SQLiteDbProvider::connection()
 {
     if (m_connection)
         return *m_connection;
+    m_empty.reset();
 
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         throw DatabaseError(u"cannot create the folder of %1"_s.arg(m_path));
@@ -244,6 +278,12 @@ SqlConnection &SQLiteDbProvider::connection()
     }
     m_connection = std::move(connection);
     return *m_connection;
+}
+
+template<class Job>
+auto SQLiteDbProvider::read(Job job)
+{
+    return m_worker.run([this, job = std::move(job)] { return job(readConnection()); });
 }
 
 template<class Job>
@@ -303,7 +343,7 @@ QFuture<void> SQLiteDbProvider::addNewDownloadItem(const Downloads &download)
 
 QFuture<QList<Downloads>> SQLiteDbProvider::getAllDownloads()
 {
-    return run([](SqlConnection &db) {
+    return read([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM downloads ORDER BY timeStamp DESC"_s.arg(
             Downloads::downloadscolumns.join(u','));
         return mapRows(rows(db.exec(sql)), &Downloads::fromMap);
@@ -312,14 +352,14 @@ QFuture<QList<Downloads>> SQLiteDbProvider::getAllDownloads()
 
 QFuture<bool> SQLiteDbProvider::isMediainDownloads(const Downloads &download)
 {
-    return run([id = download.id](SqlConnection &db) {
+    return read([id = download.id](SqlConnection &db) {
         return anyRow(db.exec(u"SELECT id FROM downloads WHERE id = ?"_s, {id}));
     });
 }
 
 QFuture<std::optional<Media>> SQLiteDbProvider::getDownloadedmedia(const Media &media)
 {
-    return run([id = media.id](SqlConnection &db) -> std::optional<Media> {
+    return read([id = media.id](SqlConnection &db) -> std::optional<Media> {
         const auto sql = u"SELECT %1 FROM downloads WHERE id = ?"_s.arg(Downloads::downloadscolumns.join(u','));
         const auto found = rows(db.exec(sql, {id}));
         if (found.isEmpty())
@@ -346,14 +386,14 @@ QFuture<void> SQLiteDbProvider::bookmarkMedia(const Media &media)
 
 QFuture<bool> SQLiteDbProvider::isMediaBookmarked(const Media &media)
 {
-    return run([id = media.id](SqlConnection &db) {
+    return read([id = media.id](SqlConnection &db) {
         return anyRow(db.exec(u"SELECT id FROM bookmarks WHERE id = ?"_s, {id}));
     });
 }
 
 QFuture<QList<Media>> SQLiteDbProvider::getAllMediaBookmarks()
 {
-    return run([](SqlConnection &db) {
+    return read([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM bookmarks"_s.arg(Media::bookmarkscolumns.join(u','));
         return mapRows(rows(db.exec(sql)), &Media::fromMap);
     });
@@ -385,14 +425,14 @@ QFuture<void> SQLiteDbProvider::newPlaylistwithID(qint64 id, const QString &titl
 
 QFuture<bool> SQLiteDbProvider::isPlaylistExist(qint64 id)
 {
-    return run([id](SqlConnection &db) {
+    return read([id](SqlConnection &db) {
         return anyRow(db.exec(u"SELECT id FROM playlists WHERE id = ?"_s, {id}));
     });
 }
 
 QFuture<QList<Playlists>> SQLiteDbProvider::getAllPlaylists()
 {
-    return run([](SqlConnection &db) {
+    return read([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM playlists"_s.arg(Playlists::columns.join(u','));
         return mapRows(rows(db.exec(sql)), &Playlists::fromMap);
     });
@@ -400,7 +440,7 @@ QFuture<QList<Playlists>> SQLiteDbProvider::getAllPlaylists()
 
 QFuture<QList<QVariantMap>> SQLiteDbProvider::getAllPlaylistsMap()
 {
-    return run([](SqlConnection &db) {
+    return read([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM playlists"_s.arg(Playlists::columns.join(u','));
         QList<QVariantMap> out;
         for (const QVariantMap &row : rows(db.exec(sql))) {
@@ -450,7 +490,7 @@ QFuture<void> SQLiteDbProvider::replacePlaylistsMedia(qint64 playlistId, const Q
 
 QFuture<bool> SQLiteDbProvider::isMediaAddedToPlaylist(const Media &media, qint64 playlistId)
 {
-    return run([id = media.id, playlistId](SqlConnection &db) {
+    return read([id = media.id, playlistId](SqlConnection &db) {
         return anyRow(
             db.exec(u"SELECT id FROM media_playlists WHERE id = ? AND playlistId = ?"_s, {id, playlistId}));
     });
@@ -460,7 +500,7 @@ QFuture<bool> SQLiteDbProvider::isMediaAddedToPlaylist(const Media &media, qint6
 // returns a playlist's rows in the order they were inserted, which is the playlist's order.
 QFuture<QList<Media>> SQLiteDbProvider::getAllPlaylistsMedia(qint64 playlistId)
 {
-    return run([playlistId](SqlConnection &db) {
+    return read([playlistId](SqlConnection &db) {
         const auto sql =
             u"SELECT %1 FROM media_playlists WHERE playlistId = ?"_s.arg(Media::playlistscolumns.join(u','));
         return mapRows(rows(db.exec(sql, {playlistId})), &Media::fromMap);
@@ -469,7 +509,7 @@ QFuture<QList<Media>> SQLiteDbProvider::getAllPlaylistsMedia(qint64 playlistId)
 
 QFuture<int> SQLiteDbProvider::getPlaylistsMediaCount(qint64 playlistId)
 {
-    return run([playlistId](SqlConnection &db) {
+    return read([playlistId](SqlConnection &db) {
         auto query = db.exec(u"SELECT COUNT(*) FROM media_playlists WHERE playlistId = ?"_s, {playlistId});
         return query->next() ? query->value(0).toInt() : 0;
     });
@@ -477,7 +517,7 @@ QFuture<int> SQLiteDbProvider::getPlaylistsMediaCount(qint64 playlistId)
 
 QFuture<QString> SQLiteDbProvider::getPlayListFirstMediaThumbnail(qint64 playlistId)
 {
-    return run([playlistId](SqlConnection &db) -> QString {
+    return read([playlistId](SqlConnection &db) -> QString {
         const auto sql =
             u"SELECT %1 FROM media_playlists WHERE playlistId = ?"_s.arg(Media::playlistscolumns.join(u','));
         auto query = db.exec(sql, {playlistId});
@@ -527,7 +567,7 @@ QFuture<void> SQLiteDbProvider::streamPlaylistMediaAgain(qint64 id, const QStrin
 
 QFuture<QList<QVariantMap>> SQLiteDbProvider::getAllMediaPlaylistsFiles()
 {
-    return run([](SqlConnection &db) {
+    return read([](SqlConnection &db) {
         const auto sql = u"SELECT %1 FROM media_playlists"_s.arg(Media::playlistscolumns.join(u','));
         QList<QVariantMap> out;
         for (const QVariantMap &row : rows(db.exec(sql))) {
@@ -609,7 +649,7 @@ QFuture<void> SQLiteDbProvider::insertUser(const Userdata &user)
 
 QFuture<std::optional<Userdata>> SQLiteDbProvider::getUserData()
 {
-    return run([](SqlConnection &db) -> std::optional<Userdata> {
+    return read([](SqlConnection &db) -> std::optional<Userdata> {
         const auto found = rows(db.exec(u"SELECT %1 FROM userdata"_s.arg(Userdata::columns.join(u','))));
         if (found.isEmpty())
             return std::nullopt;

@@ -25,7 +25,8 @@ class SqlConnection;
 // returned future; the operations that "do not wait" only log theirs.
 // A file that is not a database is moved aside as "tonvela_database.db.broken-<time>" and a
 // new one made; a file this process may not write is opened read-only: it is read, and every
-// write fails with a DatabaseError saying so.
+// write fails with a DatabaseError saying so. Until the file exists, questions are answered
+// without making it (it holds nothing yet); the first change, or open(), makes it.
 class SQLiteDbProvider
 {
 public:
@@ -105,9 +106,13 @@ public:
 private:
     template<class Job>
     auto run(Job job);
+    // For the questions: before the file exists they are answered without making it.
+    template<class Job>
+    auto read(Job job);
     // For the deletions nobody waits for: ordered like the rest, failures only logged.
     void runUnwaited(const char *what, std::function<void(SqlConnection &)> job);
     SqlConnection &connection(); // on the database thread only: opens on first use
+    SqlConnection &readConnection(); // the same, or an empty stand-in while there is no file
     // After a job that made the log long: a checkpoint queued behind the jobs waiting, once.
     void checkpointIfLogIsLong(SqlConnection &db);
     QSqlDatabase connect(bool readOnly);
@@ -115,6 +120,7 @@ private:
     QString m_path;
     QString m_connectionName;
     std::unique_ptr<SqlConnection> m_connection; // touched on the database thread only
+    std::unique_ptr<SqlConnection> m_empty;       // the same
     bool m_checkpointQueued = false;              // the same
     SerialWorker m_worker;
 };

@@ -424,6 +424,39 @@ private slots:
         QCOMPARE(raw.value(u"PRAGMA user_version"_s).toInt(), 1);
     }
 
+    // Questions asked before anything is stored are answered without making the file; the
+    // first change makes it whole. A file made meanwhile by another connection is read.
+    void questionsBeforeTheFirstChangeMakeNoFile()
+    {
+        const Media item = fullMedia(7);
+        const Userdata ana{u"ana@example.org"_s, u"Ana"_s};
+        const QString path = m_dir->filePath(u"later/tonvela_database.db"_s);
+        SQLiteDbProvider fresh(path);
+        QCOMPARE(wait(fresh.getUserData()), std::nullopt);
+        QVERIFY(wait(fresh.getAllPlaylists()).isEmpty());
+        QVERIFY(wait(fresh.getAllDownloads()).isEmpty());
+        QVERIFY(!wait(fresh.isMediaBookmarked(item)));
+        QCOMPARE(wait(fresh.getPlaylistsMediaCount(m_playlist)), 0);
+        QVERIFY(!QFileInfo::exists(path));
+
+        wait(fresh.bookmarkMedia(item));
+        QCOMPARE(wait(fresh.getAllMediaBookmarks()), QList<Media>{item});
+        {
+            RawDb raw(path);
+            QCOMPARE(raw.tables(), sixTables);
+            QCOMPARE(raw.value(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+        }
+
+        const QString otherPath = m_dir->filePath(u"other/tonvela_database.db"_s);
+        SQLiteDbProvider asking(otherPath);
+        QCOMPARE(wait(asking.getUserData()), std::nullopt);
+        {
+            SQLiteDbProvider storing(otherPath);
+            wait(storing.insertUser(ana));
+        }
+        QCOMPARE(wait(asking.getUserData()).value_or(Userdata()), ana);
+    }
+
     void defaultPathIsInTheAppDataFolder()
     {
         TempHome home;

@@ -74,13 +74,15 @@ int main(int argc, char *argv[])
         qputenv("QSG_ATLAS_WIDTH", "256");
         qputenv("QSG_ATLAS_HEIGHT", "256");
     }
+    // The video and audio libraries' settings, which are in the environment too: before the
+    // first helper thread below.
+    VideoBackend::prepareProcess(VideoBackend::SharedContext::MadeByProgram);
     // 1. The toolkit first: everything below needs it. Fontconfig reads its font list
     // meanwhile, without the web font files (see WebFonts), until the interface's types load.
     std::jthread fontList([] {
         if (!WebFonts::leaveOut())
             std::fprintf(stderr, "tonvela: fontconfig kept its own configuration\n");
     });
-    VideoBackend::prepareProcess(VideoBackend::SharedContext::MadeByProgram);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Tonvela"_s);
     QGuiApplication::setApplicationDisplayName(u"Tonvela"_s);

@@ -243,6 +243,24 @@ private slots:
     // helper thread. The dynamic loader loads one library at a time, and Mesa's driver takes a
     // good tenth of a second: the database's first answer (on a first start, whether anyone has
     // signed in, which the dashboard's early request waits for) would wait it out.
+    // The program sets its environment before it starts its first helper thread: a change
+    // made while another thread reads the environment (fontconfig does, on the thread that
+    // reads the font list) can crash that thread.
+    void environmentIsSetBeforeAnyThreadRuns()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's runtime must be the first library loaded");
+#endif
+        Display display;
+        QProcess program;
+        runToDashboardFrame(display, program, {{u"LD_PRELOAD"_s, QStringLiteral(TONVELA_ENVIRONMENT_WATCH)}});
+        if (display.name.isEmpty() || QTest::currentTestFailed())
+            return;
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray log = program.readAllStandardError();
+        QVERIFY2(!log.contains("environment changed with"), log.constData());
+    }
+
     void databaseDriverLoadsBeforeTheOpenGLDriver()
     {
         Display display;

@@ -74,7 +74,7 @@ QCoro::Task<> DashboardModel::loadItems(bool force)
 
     // A visitor's first dashboard takes the reply asked for as the program started; when it
     // has come already, the loading view is not even made.
-    std::optional<QCoro::Task<QByteArray>> early;
+    std::optional<QCoro::Task<DashboardPrefetch::Reply>> early;
     if (!force && m_prefetch && !m_userdata)
         early = m_prefetch->take();
     if (!early || !early->isReady()) {
@@ -109,7 +109,7 @@ QCoro::Task<bool> DashboardModel::keptReplyIsFresh(Preferences &preferences, QSt
     co_return savedAt && daysBetween(QDateTime::fromMSecsSinceEpoch(*savedAt), now) < freshDays;
 }
 
-QCoro::Task<> DashboardModel::fetchItems(int generation, std::optional<QCoro::Task<QByteArray>> early)
+QCoro::Task<> DashboardModel::fetchItems(int generation, std::optional<QCoro::Task<DashboardPrefetch::Reply>> early)
 {
     QPointer<DashboardModel> self(this);
     ContentService &service = m_service;
@@ -123,9 +123,15 @@ QCoro::Task<> DashboardModel::fetchItems(int generation, std::optional<QCoro::Ta
     Sections sections;
     std::optional<QString> failure;
     try {
-        QCoro::Task<QByteArray> sending = early ? std::move(*early) : service.send(u"discover"_s, request, this);
-        body = co_await std::move(sending);
-        sections = decode(body);
+        if (early) {
+            DashboardPrefetch::Reply reply = co_await std::move(*early);
+            body = std::move(reply.body);
+            sections = std::move(reply.sections);
+        } else {
+            QCoro::Task<QByteArray> sending = service.send(u"discover"_s, request, this);
+            body = co_await std::move(sending);
+            sections = decode(body);
+        }
     } catch (const ServiceError &error) {
         failure = error.message();
     } catch (const std::exception &error) {

@@ -5,6 +5,7 @@
 #include "models/Media.h"
 #include "models/MediaListModel.h"
 #include "models/Userdata.h"
+#include "providers/DashboardPrefetch.h"
 #include "providers/DashboardSections.h"
 
 #include <QCoroTask>
@@ -16,7 +17,6 @@
 #include <optional>
 
 class ContentService;
-class DashboardPrefetch;
 class EventBus;
 class Preferences;
 
@@ -93,7 +93,7 @@ private:
     // The kept reply, when there is one that is fresh at `now` and decodes.
     static QCoro::Task<std::optional<Sections>> savedSections(Preferences &preferences, QString service, QDateTime now);
     // Awaits `early` when given, otherwise asks the service.
-    QCoro::Task<> fetchItems(int generation, std::optional<QCoro::Task<QByteArray>> early = std::nullopt);
+    QCoro::Task<> fetchItems(int generation, std::optional<QCoro::Task<DashboardPrefetch::Reply>> early = std::nullopt);
     static QCoro::Task<> storeResponse(Preferences &preferences, QString service, QByteArray body, qint64 savedAtMs);
     void show(Sections sections);
     void setFetchError(const QString &message);

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QtConcurrent>
+#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,10 +52,37 @@ QCoro::Task<> DashboardPrefetch::run(QDateTime now)
         {u"email"_s, ContentService::emailOrNull(std::nullopt)},
         {u"version"_s, u"v2"_s},
     };
-    m_reply = m_service.send(u"discover"_s, request, this);
+    m_reply = fetch(request);
 }
 
-std::optional<QCoro::Task<QByteArray>> DashboardPrefetch::take()
+QCoro::Task<DashboardPrefetch::Reply> DashboardPrefetch::fetch(QJsonObject request)
+{
+    // (each step kept in a variable: g++ 12 mishandles temporaries inside co_await)
+    QCoro::Task<QByteArray> sending = m_service.send(u"discover"_s, request, this);
+    Reply reply;
+    reply.body = co_await std::move(sending);
+    // Decoded on the thread pool while the interface loads, rather than on the interface
+    // thread as it builds the dashboard (about a millisecond for a whole catalogue's reply).
+    QFuture<Decoded> decoding = QtConcurrent::run(&DashboardPrefetch::decode, reply.body);
+    Decoded decoded = co_await decoding;
+    if (decoded.failure)
+        std::rethrow_exception(decoded.failure);
+    reply.sections = std::move(decoded.sections);
+    co_return reply;
+}
+
+DashboardPrefetch::Decoded DashboardPrefetch::decode(QByteArray body)
+{
+    Decoded decoded;
+    try {
+        decoded.sections = DashboardSections::decode(body);
+    } catch (...) {
+        decoded.failure = std::current_exception(); // raised again on the interface thread
+    }
+    return decoded;
+}
+
+std::optional<QCoro::Task<DashboardPrefetch::Reply>> DashboardPrefetch::take()
 {
     if (m_taken)
         return std::nullopt;

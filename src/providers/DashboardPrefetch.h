@@ -1,8 +1,13 @@
 #pragma once
 
+#include "providers/DashboardSections.h"
+
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
+#include <exception>
 #include <optional>
 
 class ContentService;
@@ -26,18 +31,34 @@ public:
     // is stored. Once; later calls do nothing.
     void start(QDateTime now = QDateTime::currentDateTime());
 
-    // For a visitor's dashboard: the reply asked for early (its body, or its failure when it
-    // is awaited; isReady() once it has come), once. Empty when none was asked for, or it was
-    // taken already; a request that has not gone out yet then never goes.
-    std::optional<QCoro::Task<QByteArray>> take();
+    // The reply asked for early: its body and its sections, decoded away from the interface
+    // thread as soon as the body has come.
+    struct Reply
+    {
+        QByteArray body;
+        DashboardSections sections;
+    };
+
+    // For a visitor's dashboard: the reply asked for early (or its failure, or that its body
+    // does not decode, when it is awaited; isReady() once it has come and is decoded), once.
+    // Empty when none was asked for, or it was taken already; a request that has not gone out
+    // yet then never goes.
+    std::optional<QCoro::Task<Reply>> take();
 
 private:
     QCoro::Task<> run(QDateTime now);
+    QCoro::Task<Reply> fetch(QJsonObject request);
+    struct Decoded
+    {
+        DashboardSections sections;
+        std::exception_ptr failure;
+    };
+    static Decoded decode(QByteArray body);
 
     ContentService &m_service;
     Preferences &m_preferences;
     SQLiteDbProvider &m_database;
     bool m_started = false;
     bool m_taken = false;
-    std::optional<QCoro::Task<QByteArray>> m_reply;
+    std::optional<QCoro::Task<Reply>> m_reply;
 };

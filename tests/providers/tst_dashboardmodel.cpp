@@ -250,23 +250,35 @@ private slots:
         QTest::newRow("over the size limit") << 200 << compact(oversized);
     }
 
+    // Asked by the dashboard, or at start-up (where the body is decoded on another thread):
+    // the same failure, with the same message.
     void badReplyIsAnErrorAndNotKept()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        Fixture fixture;
-        // (sent as it is: compressing 16 MB would make the peer slow)
-        fixture.server.answer(u"discover"_s, FakeContentService::Reply{status, body, 0, "application/octet-stream"});
+        QStringList messages;
+        for (const bool early : {false, true}) {
+            Fixture fixture;
+            // (sent as it is: compressing 16 MB would make the peer slow)
+            fixture.server.answer(u"discover"_s, FakeContentService::Reply{status, body, 0, "application/octet-stream"});
+            if (early) {
+                fixture.prefetch.start(now);
+                QTRY_COMPARE(fixture.discoverRequests().size(), 1);
+            }
 
-        auto model = fixture.make();
-        QVERIFY(settle(*model));
+            auto model = fixture.make({}, early);
+            QVERIFY(settle(*model));
 
-        QVERIFY(model->isError());
-        QVERIFY(!model->errorMessage().isEmpty());
-        QVERIFY(model->latestAudios().isEmpty());
-        QVERIFY(model->categories().isEmpty());
-        QTest::qWait(100);
-        QVERIFY(!fixture.keptBody());
+            QVERIFY(model->isError());
+            messages.append(model->errorMessage());
+            QVERIFY(model->latestAudios().isEmpty());
+            QVERIFY(model->categories().isEmpty());
+            QTest::qWait(100);
+            QVERIFY(!fixture.keptBody());
+            QCOMPARE(fixture.discoverRequests().size(), 1);
+        }
+        QVERIFY(!messages.constFirst().isEmpty());
+        QCOMPARE(messages.constLast(), messages.constFirst());
     }
 
     // A kept reply serves only the service that sent it: started against another address,

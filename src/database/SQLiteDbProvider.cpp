@@ -197,10 +197,8 @@ SqlConnection &SQLiteDbProvider::readConnection()
     // make the file (four files and their syncs on disk) while the interface loads. That one
     // takes no change: a change belongs to the file. Where the file could not be made, the
     // questions fail as the changes would.
-    if (QFileInfo::exists(m_path)) {
-        m_empty.reset();
-        return connection();
-    }
+    if (QFileInfo::exists(m_path))
+        return connection(); // which lets the stand-in go
     if (!m_empty) {
         if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
             throw DatabaseError(u"cannot create the folder of %1"_s.arg(m_path));

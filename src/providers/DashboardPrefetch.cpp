@@ -9,7 +9,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QtConcurrent>
-#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 

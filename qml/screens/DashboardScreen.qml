@@ -9,7 +9,9 @@ Item {
     id: screen
     objectName: "dashboardScreen"
     property DashboardModel dashboardModel: DashboardModel {}
+    // (nothing at all for the moment before the first reply's sections are in place)
     readonly property bool showsSections: !dashboardModel.isLoading && !dashboardModel.isError
+                                          && dashboardModel.hasSections
 
     function onRetryClick() {
         dashboardModel.retry()

@@ -8,9 +8,12 @@
 #include "service/ContentService.h"
 #include "service/ServiceError.h"
 
+#include <QCoroFuture>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QtConcurrent>
 #include <cmath>
+#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +22,28 @@ Q_LOGGING_CATEGORY(lcDashboard, "tonvela.dashboard")
 const QString DashboardModel::savedResponseKey = u"dashboardresponsesaved"_s;
 const QString DashboardModel::savedTimeKey = u"timedashboardresponsewassaved"_s;
 const QString DashboardModel::savedServiceKey = u"dashboardresponseserviceurl"_s;
+
+namespace {
+
+// The sections of a body, or why it does not decode (raised again in the awaiting thread).
+struct Decoded
+{
+    DashboardSections sections;
+    std::exception_ptr failure;
+};
+
+Decoded decodeCatching(const QByteArray &body)
+{
+    Decoded decoded;
+    try {
+        decoded.sections = DashboardSections::decode(body);
+    } catch (...) {
+        decoded.failure = std::current_exception();
+    }
+    return decoded;
+}
+
+} // namespace
 
 DashboardModel::DashboardModel(QObject *parent)
     : DashboardModel(AppRegistry::instance()->contentService(), AppRegistry::instance()->preferences(),
@@ -73,11 +98,11 @@ QCoro::Task<> DashboardModel::loadItems(bool force)
     }
 
     // A visitor's first dashboard takes the reply asked for as the program started; when it
-    // has come already, the loading view is not even made.
+    // has come already (it is decoded as it is taken), the loading view is not even made.
     std::optional<QCoro::Task<DashboardPrefetch::Reply>> early;
     if (!force && m_prefetch && !m_userdata)
         early = m_prefetch->take();
-    if (!early || !early->isReady()) {
+    if (!early || !m_prefetch->hasAnswered()) {
         m_isLoading = true;
         emit changed();
     }
@@ -94,11 +119,23 @@ QCoro::Task<std::optional<DashboardModel::Sections>> DashboardModel::savedSectio
         if (!body)
             co_return std::nullopt;
         // A kept body that does not decode (one kept by an older version) is asked for again.
-        co_return decode(body->toUtf8());
+        QCoro::Task<Sections> decoding = decodeAway(body->toUtf8());
+        Sections sections = co_await std::move(decoding);
+        co_return sections;
     } catch (const std::exception &error) {
         qCWarning(lcDashboard) << "ignoring the kept dashboard reply:" << error.what();
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<DashboardModel::Sections> DashboardModel::decodeAway(QByteArray body)
+{
+    // (each step kept in a variable: g++ 12 mishandles temporaries inside co_await)
+    QFuture<Decoded> decoding = QtConcurrent::run(&decodeCatching, std::move(body));
+    Decoded decoded = co_await decoding;
+    if (decoded.failure)
+        std::rethrow_exception(decoded.failure);
+    co_return std::move(decoded.sections);
 }
 
 QCoro::Task<bool> DashboardModel::keptReplyIsFresh(Preferences &preferences, QString service, QDateTime now)
@@ -130,7 +167,8 @@ QCoro::Task<> DashboardModel::fetchItems(int generation, std::optional<QCoro::Ta
         } else {
             QCoro::Task<QByteArray> sending = service.send(u"discover"_s, request, this);
             body = co_await std::move(sending);
-            sections = decode(body);
+            QCoro::Task<Sections> decoding = decodeAway(body);
+            sections = co_await std::move(decoding);
         }
     } catch (const ServiceError &error) {
         failure = error.message();
@@ -177,6 +215,7 @@ void DashboardModel::show(Sections sections)
     m_categories = std::move(sections.categories);
     m_latestAudios->setItems(sections.latestAudios);
     m_trendingAudios->setItems(sections.trendingAudios);
+    m_hasSections = true;
     emit changed();
 }
 

@@ -33,6 +33,8 @@ class DashboardModel : public QObject
     Q_PROPERTY(bool isError READ isError NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QVariantList categories READ categoriesValue NOTIFY changed)
+    // Whether a reply's sections are in place (the dashboard shows nothing before the first).
+    Q_PROPERTY(bool hasSections READ hasSections NOTIFY changed)
     // The two media strips; the same list objects for the model's whole life.
     Q_PROPERTY(MediaListModel *latestAudios READ latestAudiosModel CONSTANT)
     Q_PROPERTY(MediaListModel *trendingAudios READ trendingAudiosModel CONSTANT)
@@ -64,6 +66,7 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool isError() const { return m_isError; }
     QString errorMessage() const { return m_errorMessage; }
+    bool hasSections() const { return m_hasSections; }
     const QList<Categories> &categories() const { return m_categories; }
     const QList<Media> &latestAudios() const { return m_latestAudios->items(); }
     const QList<Media> &trendingAudios() const { return m_trendingAudios->items(); }
@@ -74,9 +77,10 @@ public:
     static qint64 daysBetween(const QDateTime &from, const QDateTime &to);
     // Whether the kept reply is from `service` and still fresh at `now` (its body unread).
     static QCoro::Task<bool> keptReplyIsFresh(Preferences &preferences, QString service, QDateTime now);
-    // Decodes a reply body; raises ServiceError (Format) when any of the seven lists is
+    // Decodes a reply body on the thread pool (about a millisecond for a whole catalogue);
+    // raises ServiceError (Format) in the awaiting thread when any of the seven lists is
     // missing or holds an item that does not decode.
-    static Sections decode(const QByteArray &body) { return DashboardSections::decode(body); }
+    static QCoro::Task<Sections> decodeAway(QByteArray body);
 
     // Shows the kept reply when it is fresh and `force` is false; otherwise asks the service.
     QCoro::Task<> loadItems(bool force);
@@ -108,6 +112,7 @@ private:
     int m_generation = 0; // only the latest load may change the state
     bool m_isLoading = false;
     bool m_isError = false;
+    bool m_hasSections = false;
     QString m_errorMessage;
     QList<Categories> m_categories;
     MediaListModel *m_latestAudios; // children of this object

@@ -4,11 +4,10 @@
 #include "providers/DashboardModel.h"
 #include "service/ContentService.h"
 
-#include <QCoroFuture>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QtConcurrent>
+#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,31 +53,32 @@ QCoro::Task<> DashboardPrefetch::run(QDateTime now)
     m_reply = fetch(request);
 }
 
-QCoro::Task<DashboardPrefetch::Reply> DashboardPrefetch::fetch(QJsonObject request)
+QCoro::Task<QByteArray> DashboardPrefetch::fetch(QJsonObject request)
 {
+    QPointer<DashboardPrefetch> self(this);
     // (each step kept in a variable: g++ 12 mishandles temporaries inside co_await)
     QCoro::Task<QByteArray> sending = m_service.send(u"discover"_s, request, this);
-    Reply reply;
-    reply.body = co_await std::move(sending);
-    // Decoded on the thread pool while the interface loads, rather than on the interface
-    // thread as it builds the dashboard (about a millisecond for a whole catalogue's reply).
-    QFuture<Decoded> decoding = QtConcurrent::run(&DashboardPrefetch::decode, reply.body);
-    Decoded decoded = co_await decoding;
-    if (decoded.failure)
-        std::rethrow_exception(decoded.failure);
-    reply.sections = std::move(decoded.sections);
-    co_return reply;
+    QByteArray body;
+    std::exception_ptr failure;
+    try {
+        body = co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        self->m_answered = true;
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return body;
 }
 
-DashboardPrefetch::Decoded DashboardPrefetch::decode(QByteArray body)
+QCoro::Task<DashboardPrefetch::Reply> DashboardPrefetch::decodeOnceTaken(QCoro::Task<QByteArray> fetching)
 {
-    Decoded decoded;
-    try {
-        decoded.sections = DashboardSections::decode(body);
-    } catch (...) {
-        decoded.failure = std::current_exception(); // raised again on the interface thread
-    }
-    return decoded;
+    Reply reply;
+    reply.body = co_await std::move(fetching);
+    QCoro::Task<DashboardSections> decoding = DashboardModel::decodeAway(reply.body);
+    reply.sections = co_await std::move(decoding);
+    co_return reply;
 }
 
 std::optional<QCoro::Task<DashboardPrefetch::Reply>> DashboardPrefetch::take()
@@ -86,5 +86,9 @@ std::optional<QCoro::Task<DashboardPrefetch::Reply>> DashboardPrefetch::take()
     if (m_taken)
         return std::nullopt;
     m_taken = true;
-    return std::exchange(m_reply, std::nullopt);
+    if (!m_reply)
+        return std::nullopt;
+    QCoro::Task<QByteArray> fetching = std::move(*m_reply);
+    m_reply.reset();
+    return decodeOnceTaken(std::move(fetching));
 }

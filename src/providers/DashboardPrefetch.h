@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
-#include <exception>
 #include <optional>
 
 class ContentService;
@@ -31,8 +30,9 @@ public:
     // is stored. Once; later calls do nothing.
     void start(QDateTime now = QDateTime::currentDateTime());
 
-    // The reply asked for early: its body and its sections, decoded away from the interface
-    // thread as soon as the body has come.
+    // The reply asked for early: its body and its sections. The body is decoded once taken, on
+    // the thread pool: as the program starts, the interface's types load until about then, and
+    // they have both processors to themselves.
     struct Reply
     {
         QByteArray body;
@@ -40,25 +40,22 @@ public:
     };
 
     // For a visitor's dashboard: the reply asked for early (or its failure, or that its body
-    // does not decode, when it is awaited; isReady() once it has come and is decoded), once.
-    // Empty when none was asked for, or it was taken already; a request that has not gone out
-    // yet then never goes.
+    // does not decode, when it is awaited), once. Empty when none was asked for, or it was
+    // taken already; a request that has not gone out yet then never goes.
     std::optional<QCoro::Task<Reply>> take();
+    // Whether the service has answered the request asked for early (or refused it).
+    bool hasAnswered() const { return m_answered; }
 
 private:
     QCoro::Task<> run(QDateTime now);
-    QCoro::Task<Reply> fetch(QJsonObject request);
-    struct Decoded
-    {
-        DashboardSections sections;
-        std::exception_ptr failure;
-    };
-    static Decoded decode(QByteArray body);
+    QCoro::Task<QByteArray> fetch(QJsonObject request);
+    static QCoro::Task<Reply> decodeOnceTaken(QCoro::Task<QByteArray> fetching);
 
     ContentService &m_service;
     Preferences &m_preferences;
     SQLiteDbProvider &m_database;
     bool m_started = false;
     bool m_taken = false;
-    std::optional<QCoro::Task<Reply>> m_reply;
+    bool m_answered = false;
+    std::optional<QCoro::Task<QByteArray>> m_reply;
 };

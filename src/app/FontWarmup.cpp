@@ -29,6 +29,8 @@ void visibleTextFonts(const QQuickItem *item, QList<QFont> &fonts)
         visibleTextFonts(child, fonts);
 }
 
+const QString iconFamily = u"Material Icons"_s;
+
 } // namespace
 
 FontWarmup::FontWarmup()
@@ -36,8 +38,14 @@ FontWarmup::FontWarmup()
 {
     m_timer.setInterval(1);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        // Laying out a line makes the face at its size, as a text item does.
-        QFontMetricsF(m_fonts.at(m_next++)).horizontalAdvance(u"Ag"_s);
+        // Laying out a line makes the face at its size, as a text item does, and the advance of
+        // each of its letters: with hinting, each is a glyph loaded and hinted by FreeType, a
+        // good part of laying out the first screen's texts. The icons are words that make one
+        // glyph each (ligatures): for them, the face.
+        static const QString letters =
+            u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789áâãçéêíóôõú!.,-"_s;
+        const QFont &font = m_fonts.at(m_next++);
+        QFontMetricsF(font).horizontalAdvance(font.family() == iconFamily ? u"Ag"_s : letters);
         if (finished())
             m_timer.stop();
     });
@@ -51,7 +59,7 @@ void FontWarmup::start()
 
 QList<QFont> FontWarmup::homeScreenFonts()
 {
-    const QString icons = u"Material Icons"_s;
+    const QString icons = iconFamily;
     const QString arial = u"arial"_s;
     return {
         font(icons, 24), // the bars' icons

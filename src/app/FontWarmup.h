@@ -6,10 +6,11 @@
 
 class QQuickItem;
 
-// Makes the font faces that the home screen's first frame draws its texts with, ahead of the
-// screen, on the interface thread while it waits for the interface's types. Each face (a font
-// match and a FreeType face at its size) is made, and cached, on the thread that lays out the
-// texts, and the screens would otherwise make them one by one as they are built. They are made
+// Makes the font faces that the home screen's first frame draws its texts with, and their
+// letters' advances, ahead of the screen, on the interface thread while it waits for the
+// interface's types. Each face (a font match and a FreeType face at its size) is made, and
+// cached, on the thread that lays out the texts, and the screens would otherwise make them one
+// by one as they are built. They are made
 // one at a time, a millisecond apart: the engine's loader thread asks the interface thread now
 // and then to set up a plugin, and must not wait long for it.
 class FontWarmup

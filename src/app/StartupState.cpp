@@ -3,6 +3,7 @@
 #include "AppRegistry.h"
 #include "Preferences.h"
 
+#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <utility>
@@ -32,6 +33,12 @@ void StartupState::releasePictures()
 {
     if (std::exchange(m_holdingPictures, false))
         emit holdingPicturesChanged();
+}
+
+QCoro::Task<> StartupState::picturesReleased()
+{
+    while (m_holdingPictures)
+        co_await qCoro(this, &StartupState::holdingPicturesChanged);
 }
 
 QCoro::Task<StartupState::FirstScreen> StartupState::getFirstScreen()

@@ -38,6 +38,9 @@ public:
     bool holdingPictures() const { return m_holdingPictures; }
     void holdPictures();
     void releasePictures();
+    // Completes once nothing is held (at once when nothing is): other work that need not come
+    // before the first frame waits for it the same way.
+    QCoro::Task<> picturesReleased();
 
 signals:
     void changed();

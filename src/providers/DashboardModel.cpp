@@ -3,6 +3,7 @@
 #include "app/AppRegistry.h"
 #include "app/EventBus.h"
 #include "app/Preferences.h"
+#include "app/StartupState.h"
 #include "providers/AppStateNotifier.h"
 #include "providers/DashboardPrefetch.h"
 #include "service/ContentService.h"
@@ -48,16 +49,19 @@ Decoded decodeCatching(const QByteArray &body)
 DashboardModel::DashboardModel(QObject *parent)
     : DashboardModel(AppRegistry::instance()->contentService(), AppRegistry::instance()->preferences(),
                      AppRegistry::instance()->eventBus(), AppRegistry::instance()->appStateNotifier().userdata(),
-                     parent, {}, &AppRegistry::instance()->dashboardPrefetch())
+                     parent, {}, &AppRegistry::instance()->dashboardPrefetch(),
+                     &AppRegistry::instance()->startupState())
 {
 }
 
 DashboardModel::DashboardModel(ContentService &service, Preferences &preferences, EventBus &bus,
-                               std::optional<Userdata> user, QObject *parent, Clock clock, DashboardPrefetch *prefetch)
+                               std::optional<Userdata> user, QObject *parent, Clock clock, DashboardPrefetch *prefetch,
+                               StartupState *startup)
     : QObject(parent)
     , m_service(service)
     , m_preferences(preferences)
     , m_prefetch(prefetch)
+    , m_startup(startup)
     , m_userdata(std::move(user))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_latestAudios(new MediaListModel(this))
@@ -184,15 +188,22 @@ QCoro::Task<> DashboardModel::fetchItems(int generation, std::optional<QCoro::Ta
 
     // Only a body that decoded (and so is within the service's size limit) is kept: a broken
     // one would otherwise serve the dashboard for a week. Storing completes in the background.
-    storeResponse(preferences, service.baseUrl().toString(), body, m_clock().toMSecsSinceEpoch());
+    storeResponse(preferences, m_startup, service.baseUrl().toString(), body, m_clock().toMSecsSinceEpoch());
     m_isLoading = false;
     m_isError = false;
     m_errorMessage.clear();
     show(std::move(sections));
 }
 
-QCoro::Task<> DashboardModel::storeResponse(Preferences &preferences, QString service, QByteArray body, qint64 savedAtMs)
+QCoro::Task<> DashboardModel::storeResponse(Preferences &preferences, StartupState *startup, QString service,
+                                            QByteArray body, qint64 savedAtMs)
 {
+    // Turning the store, reply and all, into its file's text and writing it does not slow the
+    // first frame: on a first start the reply comes just before it.
+    if (startup) {
+        QCoro::Task<> released = startup->picturesReleased();
+        co_await std::move(released);
+    }
     try {
         // Made one after the other, the changes reach the store at once and the file in this
         // order: the service is named only once body and time are in place, so a reply left

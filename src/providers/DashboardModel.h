@@ -19,6 +19,7 @@
 class ContentService;
 class EventBus;
 class Preferences;
+class StartupState;
 
 // The content of the dashboard tab: the catalogue's categories and the latest and most played
 // backing tracks, from one "discover" request. A good reply is kept in the preferences store
@@ -58,10 +59,11 @@ public:
     // For QML: the program's services and signed-in user.
     explicit DashboardModel(QObject *parent = nullptr);
     // `clock` gives "now" (the local current time when empty). A visitor's dashboard without a
-    // fresh kept reply takes the reply `prefetch` asked for, when it has one. Starts
-    // loadItems(false).
+    // fresh kept reply takes the reply `prefetch` asked for, when it has one. A reply is kept
+    // once `startup` holds no pictures (after the first frame). Starts loadItems(false).
     DashboardModel(ContentService &service, Preferences &preferences, EventBus &bus, std::optional<Userdata> user,
-                   QObject *parent = nullptr, Clock clock = {}, DashboardPrefetch *prefetch = nullptr);
+                   QObject *parent = nullptr, Clock clock = {}, DashboardPrefetch *prefetch = nullptr,
+                   StartupState *startup = nullptr);
 
     bool isLoading() const { return m_isLoading; }
     bool isError() const { return m_isError; }
@@ -98,7 +100,8 @@ private:
     static QCoro::Task<std::optional<Sections>> savedSections(Preferences &preferences, QString service, QDateTime now);
     // Awaits `early` when given, otherwise asks the service.
     QCoro::Task<> fetchItems(int generation, std::optional<QCoro::Task<DashboardPrefetch::Reply>> early = std::nullopt);
-    static QCoro::Task<> storeResponse(Preferences &preferences, QString service, QByteArray body, qint64 savedAtMs);
+    static QCoro::Task<> storeResponse(Preferences &preferences, StartupState *startup, QString service,
+                                       QByteArray body, qint64 savedAtMs);
     void show(Sections sections);
     void setFetchError(const QString &message);
 
@@ -107,6 +110,7 @@ private:
     ContentService &m_service;
     Preferences &m_preferences;
     DashboardPrefetch *m_prefetch;
+    StartupState *m_startup;
     std::optional<Userdata> m_userdata;
     Clock m_clock;
     int m_generation = 0; // only the latest load may change the state

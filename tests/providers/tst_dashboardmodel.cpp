@@ -1,5 +1,6 @@
 #include "app/EventBus.h"
 #include "app/Preferences.h"
+#include "app/StartupState.h"
 #include "database/SQLiteDbProvider.h"
 #include "models/Userdata.h"
 #include "providers/DashboardModel.h"
@@ -108,8 +109,7 @@ struct Fixture
     QList<FakeContentService::Request> discoverRequests() const { return server.requestsTo(u"discover"_s); }
 };
 
-// Waits until the model shows content or an error and no request is running. (A kept reply
-// that the store already holds in memory is shown before the constructor returns.)
+// Waits until the model shows content or an error and no request is running.
 bool settle(const DashboardModel &model)
 {
     return QTest::qWaitFor(
@@ -207,6 +207,25 @@ private slots:
         QCOMPARE(sent, (QJsonObject{{u"email"_s, email}, {u"version"_s, u"v2"_s}}));
         QVERIFY(fixture.keptNow());
         QCOMPARE(fixture.keptBody(), std::optional(QString::fromUtf8(body)));
+    }
+
+    // The reply that comes while the start-up holds the pictures (until the first frame) is
+    // shown at once and kept once they are let go.
+    void replyIsKeptAfterTheFirstFrame()
+    {
+        Fixture fixture;
+        fixture.server.answer(u"discover"_s, compact(reply(200)));
+        StartupState startup{fixture.preferences};
+        startup.holdPictures();
+        DashboardModel model{fixture.service, fixture.preferences, fixture.bus, std::nullopt, nullptr,
+                             [] { return now; }, nullptr, &startup};
+        QVERIFY(settle(model));
+        QCOMPARE(ids(model.latestAudios()), (QList<qint64>{200, 201}));
+        QTest::qWait(200);
+        QVERIFY(!fixture.keptBody());
+
+        startup.releasePictures();
+        QVERIFY(fixture.keptNow());
     }
 
     void reloadEventBypassesFreshReply()

@@ -10,9 +10,9 @@ class QQuickItem;
 // letters' advances, ahead of the screen, on the interface thread while it waits for the
 // interface's types. Each face (a font match and a FreeType face at its size) is made, and
 // cached, on the thread that lays out the texts, and the screens would otherwise make them one
-// by one as they are built. They are made
-// one at a time, a millisecond apart: the engine's loader thread asks the interface thread now
-// and then to set up a plugin, and must not wait long for it.
+// by one as they are built. They are made one at a time, a millisecond apart: the engine's
+// loader thread asks the interface thread now and then to set up a plugin, and must not wait
+// long for it.
 class FontWarmup
 {
 public:

@@ -427,6 +427,27 @@ private slots:
             QVERIFY(fixture.keptNow());
     }
 
+    // A start-up reply that has come already serves the dashboard without its loading view,
+    // although its body is decoded only as the dashboard takes it.
+    void earlyReplyThatHasComeShowsNoLoadingView()
+    {
+        Fixture fixture;
+        fixture.server.answer(u"discover"_s, compact(reply(200)));
+        fixture.prefetch.start(now);
+        QTRY_VERIFY(fixture.prefetch.hasAnswered());
+
+        auto model = fixture.make({}, true);
+        bool sawLoading = model->isLoading();
+        connect(model.get(), &DashboardModel::changed, this, [&] { sawLoading |= model->isLoading(); });
+        QVERIFY(settle(*model));
+
+        QVERIFY(!sawLoading);
+        QVERIFY(model->hasSections());
+        QCOMPARE(ids(model->latestAudios()), (QList<qint64>{200, 201}));
+        QCOMPARE(fixture.discoverRequests().size(), 1);
+        QVERIFY(fixture.keptNow());
+    }
+
     // The start-up reply serves one dashboard once: a failure shows as any failed request does,
     // and "retry" asks the service again.
     void failedStartupRequestIsShownAndRetryAsksAgain()

@@ -239,10 +239,6 @@ private slots:
         }
     }
 
-    // The database's driver, a plugin, is loaded before the OpenGL driver starts loading on the
-    // helper thread. The dynamic loader loads one library at a time, and Mesa's driver takes a
-    // good tenth of a second: the database's first answer (on a first start, whether anyone has
-    // signed in, which the dashboard's early request waits for) would wait it out.
     // The program sets its environment before it starts its first helper thread: a change
     // made while another thread reads the environment (fontconfig does, on the thread that
     // reads the font list) can crash that thread.
@@ -261,6 +257,10 @@ private slots:
         QVERIFY2(!log.contains("environment changed with"), log.constData());
     }
 
+    // The database's driver, a plugin, is loaded before the OpenGL driver starts loading on the
+    // helper thread. The dynamic loader loads one library at a time, and Mesa's driver takes a
+    // good tenth of a second: the database's first answer (on a first start, whether anyone has
+    // signed in, which the dashboard's early request waits for) would wait it out.
     void databaseDriverLoadsBeforeTheOpenGLDriver()
     {
         Display display;

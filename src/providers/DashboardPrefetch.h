@@ -30,9 +30,9 @@ public:
     // is stored. Once; later calls do nothing.
     void start(QDateTime now = QDateTime::currentDateTime());
 
-    // The reply asked for early: its body and its sections. The body is decoded once taken, on
-    // the thread pool: as the program starts, the interface's types load until about then, and
-    // they have both processors to themselves.
+    // The reply asked for early: its body and its sections. The body is decoded on the thread
+    // pool once taken, not as it comes: it comes while the interface's types load, which need
+    // both processors, and it is taken while the screens are built, when one of them is free.
     struct Reply
     {
         QByteArray body;
